@@ -1,0 +1,81 @@
+// kidcards: the picture-card app. With --headless it runs a script against
+// the scene and prints the trace instead of opening a window.
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "app/app.h"
+#include "platform/headless/runner.h"
+
+#ifdef KIDCARDS_HAVE_SDL
+#include "platform/sdl/sdl_app.h"
+#endif
+
+namespace {
+
+const char* kUsage =
+    "usage: kidcards [options]\n"
+    "       kidcards --headless [--scene FILE] --script FILE|-\n"
+    "\n"
+    "  --scene FILE        the scene to load (default: the shipped scene)\n"
+    "  --headless          run a script without a window and print the trace\n"
+    "  --script FILE|-     the script for --headless (- reads standard input)\n"
+    "  --help, --version\n";
+
+int headless(int argc, char** argv) {
+    kc::RunnerOptions options;
+    options.scene_file = std::string(KIDCARDS_CONTENT_DIR) + "/scene.json";
+    options.setup = kc::install_app_services;
+    std::string script;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::cerr << "error: " << arg << " needs a value\n";
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--headless") continue;
+        if (arg == "--scene") options.scene_file = value();
+        else if (arg == "--script") script = value();
+        else {
+            std::cerr << "error: unknown option " << arg << " for --headless\n" << kUsage;
+            return 2;
+        }
+    }
+    if (script.empty()) {
+        std::cerr << "error: --headless needs --script FILE (or - for standard input)\n";
+        return 2;
+    }
+    if (script == "-") return kc::run_script(std::cin, std::cout, std::cerr, kc::app_classes(), options);
+    std::ifstream in(script);
+    if (!in) {
+        std::cerr << "error: cannot open script " << script << "\n";
+        return 2;
+    }
+    return kc::run_script(in, std::cout, std::cerr, kc::app_classes(), options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help")) {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--version")) {
+            std::cout << "kidcards " << KIDCARDS_VERSION << "\n";
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--headless")) return headless(argc, argv);
+    }
+#ifdef KIDCARDS_HAVE_SDL
+    return kc::run_sdl_app(argc, argv, KIDCARDS_CONTENT_DIR);
+#else
+    std::cerr << "this build has no window; run with --headless\n";
+    return 2;
+#endif
+}

@@ -1,0 +1,252 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "platform/format.h"
+#include "platform/scene_loader.h"
+
+namespace kc {
+
+// ---- Context ---------------------------------------------------------------
+
+void Context::set_pref_int(const std::string& key, std::int32_t value) {
+    prefs_->set(key, value);
+    backend_->on_pref(key, std::to_string(value));
+}
+
+void Context::set_pref_float(const std::string& key, float value) {
+    prefs_->set(key, value);
+    backend_->on_pref(key, shortest(value));
+}
+
+namespace {
+
+// An absolute http or https link with a host, and nothing a shell or a
+// terminal could take for something else.
+bool is_web_link(std::string_view url) {
+    auto lower_starts = [&](std::string_view prefix) {
+        if (url.size() < prefix.size()) return false;
+        for (std::size_t i = 0; i < prefix.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+        return true;
+    };
+    std::size_t rest;
+    if (lower_starts("https://")) rest = 8;
+    else if (lower_starts("http://")) rest = 7;
+    else return false;
+    for (char c : url)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
+    std::string_view after = url.substr(rest);
+    std::size_t host_end = after.find_first_of("/?#");
+    std::string_view host = after.substr(0, host_end);
+    return !host.empty() && host.front() != ':' && host.front() != '@';
+}
+
+}  // namespace
+
+bool Context::open_url(std::string_view url) {
+    if (!is_web_link(url)) {
+        log_error("refused to open \"" + std::string(url) + "\": only http and https links are opened");
+        return false;
+    }
+    backend_->on_url(url);
+    return true;
+}
+
+void Context::quit() {
+    quit_requested_ = true;
+    backend_->on_quit();
+}
+
+void Context::wait(Controller& owner, float seconds, std::string name, std::function<void()> resume) {
+    engine_->waits_.push_back(
+        Engine::Wait{owner.lifetime(), &owner, time_ + seconds, std::move(name), std::move(resume)});
+}
+
+Camera& Context::camera() const {
+    if (!engine_->scene_ || !engine_->scene_->camera) throw Stop("the main camera is missing");
+    return *engine_->scene_->camera;
+}
+
+void Context::destroy_later(Node& node) { engine_->pending_destroys_.push_back(&node); }
+
+// ---- Engine ----------------------------------------------------------------
+
+Engine::Engine(Backend& backend, PrefStore& prefs, const ClassRegistry& classes, Setup setup)
+    : backend_(&backend), prefs_(&prefs), classes_(&classes), setup_(std::move(setup)) {}
+
+Engine::~Engine() { shutdown(); }
+
+void Engine::load_file(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw LoadError(file + ": cannot open the scene file");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto slash = file.find_last_of('/');
+    load_text(text.str(), file, slash == std::string::npos ? "." : file.substr(0, slash));
+}
+
+void Engine::load_text(const std::string& text, const std::string& name, const std::string& base_dir) {
+    shutdown();
+    scene_text_ = text;
+    scene_name_ = name;
+    scene_base_ = base_dir;
+    start_program();
+}
+
+void Engine::start_program() {
+    ctx_ = std::make_unique<Context>(*this, *backend_, *prefs_);
+    frame_ = -1;
+    if (setup_) setup_(*ctx_);
+    LoadedScene loaded;
+    try {
+        loaded = SceneLoader::load(scene_text_, scene_name_, scene_base_, *backend_, *classes_, *ctx_);
+    } catch (...) {
+        ctx_.reset();
+        throw;
+    }
+    scene_ = std::move(loaded.scene);
+    controllers_ = std::move(loaded.controllers);
+    create_controllers();
+}
+
+void Engine::create_controllers() {
+    for (auto& c : controllers_) {
+        Controller* raw = c.get();
+        guarded(raw->def().name, "create", [raw] { raw->create(); });
+    }
+}
+
+void Engine::shutdown() {
+    if (!ctx_) return;
+    for (auto& c : controllers_) c->life_.reset();
+    waits_.clear();
+    pending_destroys_.clear();
+    ctx_->main_queue().clear();
+    prefs_->flush();
+    // Services (the ad SDK and its worker) go before the objects they call.
+    ctx_->services_.clear();
+    controllers_.clear();
+    scene_.reset();
+    ctx_.reset();
+}
+
+void Engine::restart() {
+    if (!ctx_) return;
+    shutdown();
+    classes_->restart_all();
+    start_program();
+}
+
+void Engine::guarded(const std::string& cls, const std::string& op, const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const Stop& stop) {
+        backend_->on_stopped(cls, op, stop.what());
+    } catch (const std::exception& e) {
+        backend_->on_stopped(cls, op, e.what());
+    }
+}
+
+void Engine::apply_destroys() {
+    auto pending = std::move(pending_destroys_);
+    pending_destroys_.clear();
+    for (Node* node : pending) scene_->destroy(*node);
+    if (pending.empty()) return;
+    for (auto& c : controllers_)
+        if (!c->alive()) c->life_.reset();
+}
+
+void Engine::drain_main_queue() {
+    for (auto& work : ctx_->main_queue().take(backend_->deterministic())) {
+        guarded("engine", "callback", work);
+    }
+}
+
+void Engine::run_waits() {
+    std::vector<Wait> due;
+    auto keep = std::partition(waits_.begin(), waits_.end(), [&](const Wait& w) {
+        return w.deadline > ctx_->time_ && !w.owner_life.expired();
+    });
+    for (auto it = keep; it != waits_.end(); ++it)
+        if (!it->owner_life.expired()) due.push_back(std::move(*it));
+    waits_.erase(keep, waits_.end());
+    for (auto& w : due) guarded(w.owner->def().name, w.name, w.resume);
+}
+
+void Engine::run_frame(std::optional<float> clock) {
+    if (!scene_) return;
+    ++frame_;
+    ctx_->time_ = clock ? *clock : static_cast<float>(static_cast<double>(frame_) / 60.0);
+    backend_->on_frame(frame_);
+    apply_destroys();
+    drain_main_queue();
+    // A controller may be added to the active set by another's tick; it gets
+    // its screen-start step before its first tick either way.
+    for (auto& c : controllers_) {
+        Controller* raw = c.get();
+        if (raw->started_ || !raw->alive() || !raw->node().active()) continue;
+        raw->started_ = true;
+        guarded(raw->def().name, "start", [raw] { raw->start(); });
+    }
+    for (auto& c : controllers_) {
+        Controller* raw = c.get();
+        if (!raw->alive() || !raw->node().active()) continue;
+        if (!raw->started_) {
+            raw->started_ = true;
+            guarded(raw->def().name, "start", [raw] { raw->start(); });
+        }
+        guarded(raw->def().name, "tick", [raw] { raw->tick(); });
+    }
+    run_waits();
+    prefs_->flush();
+}
+
+void Engine::call(Controller& target, int op, const OpArg& arg) {
+    const ClassDef& def = target.def();
+    if (op < 0 || static_cast<std::size_t>(op) >= def.ops.size()) return;
+    const OpDef& od = def.ops[static_cast<std::size_t>(op)];
+    if (!target.alive()) {
+        backend_->on_stopped(def.name, od.name, "its object was destroyed");
+        return;
+    }
+    guarded(def.name, od.name, [&] { od.call(target, arg); });
+}
+
+bool Engine::click(Node& node) {
+    if (!node.active() || !node.button) return false;
+    const Binding& b = node.button->click;
+    if (!b.valid()) return true;
+    OpArg arg;
+    if (b.text) arg.text = *b.text;
+    if (b.number) arg.number = *b.number;
+    call(*b.target, b.op, arg);
+    return true;
+}
+
+void Engine::move_slider(Slider& slider, float value) {
+    value = std::clamp(value, slider.min, slider.max);
+    slider.set_initial(value);
+    const Binding& b = slider.changed;
+    if (!b.valid()) return;
+    OpArg arg;
+    arg.number = b.number ? *b.number : value;
+    call(*b.target, b.op, arg);
+}
+
+std::vector<Controller*> Engine::find_all(const std::string& cls) const {
+    std::vector<Controller*> out;
+    for (auto& c : controllers_)
+        if (c->def().name == cls && c->alive()) out.push_back(c.get());
+    return out;
+}
+
+Controller* Engine::find_one(const std::string& cls) const {
+    auto all = find_all(cls);
+    return all.empty() ? nullptr : all.front();
+}
+
+}  // namespace kc

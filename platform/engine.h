@@ -1,0 +1,108 @@
+// The engine: loads a scene, creates its controllers, runs frames and is the
+// call boundary where a stopped operation is reported and the program goes on.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/context.h"
+#include "platform/controller.h"
+#include "platform/prefs.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
+
+namespace kc {
+
+// A scene that cannot be loaded: "FILE: JSON_PATH: what was expected".
+class LoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Engine {
+public:
+    // Installs the app's services (the ad SDK) at every program start.
+    using Setup = std::function<void(Context&)>;
+
+    Engine(Backend& backend, PrefStore& prefs, const ClassRegistry& classes, Setup setup = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Loads the scene and runs every controller's creation step. Throws
+    // LoadError and leaves no scene loaded when the file is bad.
+    void load_file(const std::string& file);
+    void load_text(const std::string& text, const std::string& name, const std::string& base_dir = ".");
+
+    // One frame: frame line, queued callbacks, screen-start steps, ticks,
+    // timed waits that are due. The clock comes from `clock` or frame/60.
+    void run_frame(std::optional<float> clock = std::nullopt);
+    // Ends the program and starts it again on the same preference store,
+    // with every class-wide value back at its start.
+    void restart();
+    // Ends the program: flushes the preferences, drops the scene.
+    void shutdown();
+
+    // The user presses a button; false when its node is not active.
+    bool click(Node& node);
+    // The user moves a slider: clamped to its range, then its binding fires.
+    void move_slider(Slider& slider, float value);
+    // Calls an operation on a controller through the call boundary.
+    void call(Controller& target, int op, const OpArg& arg);
+
+    // The scene's live controllers of a class, in scene order.
+    std::vector<Controller*> find_all(const std::string& cls) const;
+    Controller* find_one(const std::string& cls) const;
+    template <class T>
+    T* find() const {
+        for (auto& c : controllers_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) return t;
+        return nullptr;
+    }
+
+    // Runs `step` and reports a Stop (or any other failure) as one
+    // "stopped CLASS.OPERATION: REASON" line.
+    void guarded(const std::string& cls, const std::string& op, const std::function<void()>& step);
+
+    Scene& scene() { return *scene_; }
+    bool loaded() const { return scene_ != nullptr; }
+    Context& ctx() { return *ctx_; }
+    long long frame() const { return frame_; }
+    const ClassRegistry& classes() const { return *classes_; }
+    Backend& backend() { return *backend_; }
+
+private:
+    friend class Context;
+    struct Wait {
+        std::weak_ptr<void> owner_life;
+        Controller* owner;
+        float deadline;
+        std::string name;
+        std::function<void()> resume;
+    };
+
+    void start_program();
+    void create_controllers();
+    void apply_destroys();
+    void run_waits();
+    void drain_main_queue();
+
+    Backend* backend_;
+    PrefStore* prefs_;
+    const ClassRegistry* classes_;
+    Setup setup_;
+    std::unique_ptr<Context> ctx_;
+    std::unique_ptr<Scene> scene_;
+    std::vector<std::unique_ptr<Controller>> controllers_;
+    std::vector<Wait> waits_;
+    std::vector<Node*> pending_destroys_;
+    long long frame_ = -1;
+    std::string scene_text_, scene_name_, scene_base_;
+};
+
+}  // namespace kc

@@ -1,0 +1,56 @@
+// The recording backend: a virtual clock, scripted device state and ad
+// outcomes, and one trace line for every call the app makes on the platform.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace kc {
+
+class HeadlessBackend : public Backend {
+public:
+    explicit HeadlessBackend(std::ostream& out) : out_(&out) {}
+
+    void on_frame(long long frame) override;
+    void on_show(const Node&) override;
+    void on_hide(const Node&) override;
+    void on_image(const ImageWidget&, const Picture&) override;
+    void on_play(const AudioChannel&) override;
+    void on_stop(const AudioChannel&) override;
+    void on_pause(const AudioChannel&) override;
+    void on_volume(const AudioChannel&, float) override;
+    void on_slider(const Slider&, float) override;
+    void on_scroll(const ScrollView&, float, float) override;
+    void on_scale(const Node&, float, float, float) override;
+    void on_log(LogLevel, std::string_view) override;
+    void on_pref(std::string_view, std::string_view) override;
+    void on_url(std::string_view) override;
+    void on_quit() override;
+    void on_ad(std::string_view) override;
+    void on_stopped(std::string_view, std::string_view, std::string_view) override;
+
+    bool is_android() const override { return android_; }
+    bool back_key_held() const override { return back_held_; }
+    ScreenSize screen() const override { return screen_; }
+    std::optional<AdOutcome> next_ad_outcome(std::string_view format) override;
+    bool deterministic() const override { return true; }
+
+    void set_android(bool android) { android_ = android; }
+    void set_back_held(bool held) { back_held_ = held; }
+    void set_screen(ScreenSize size) { screen_ = size; }
+    void script_ad(const std::string& format, AdOutcome outcome) { ads_[format].push_back(std::move(outcome)); }
+    void line(std::string_view text);
+
+private:
+    std::ostream* out_;
+    bool android_ = false;
+    bool back_held_ = false;
+    ScreenSize screen_{1280, 720};
+    std::map<std::string, std::deque<AdOutcome>, std::less<>> ads_;
+};
+
+}  // namespace kc

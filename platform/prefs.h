@@ -1,0 +1,61 @@
+// The preference store: 32-bit integers and floats under text keys.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace kc {
+
+using PrefValue = std::variant<std::int32_t, float>;
+
+class PrefStore {
+public:
+    virtual ~PrefStore() = default;
+    virtual std::optional<PrefValue> get(const std::string& key) const = 0;
+    virtual void set(const std::string& key, PrefValue value) = 0;
+    // Makes every write so far durable. Called at the end of each frame and
+    // before exit; writes within one frame are coalesced into one.
+    virtual void flush() {}
+
+    std::int32_t get_int(const std::string& key, std::int32_t fallback) const;
+    float get_float(const std::string& key, float fallback) const;
+};
+
+class MemoryPrefs : public PrefStore {
+public:
+    std::optional<PrefValue> get(const std::string& key) const override;
+    void set(const std::string& key, PrefValue value) override;
+    const std::map<std::string, PrefValue>& values() const { return values_; }
+
+private:
+    std::map<std::string, PrefValue> values_;
+};
+
+// Kept in a JSON file, replaced atomically: a temporary file is written,
+// fsynced and renamed over the old one, then the folder is fsynced.
+class FilePrefs : public MemoryPrefs {
+public:
+    using ErrorSink = std::function<void(const std::string&)>;
+    // A missing file is an empty store; a corrupt one is renamed aside
+    // (reported through `error`) and read as empty.
+    FilePrefs(std::filesystem::path file, ErrorSink error);
+    ~FilePrefs() override;
+    void set(const std::string& key, PrefValue value) override;
+    void flush() override;
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    void load();
+    void write_atomically(const std::string& text);
+
+    std::filesystem::path file_;
+    ErrorSink error_;
+    bool dirty_ = false;
+};
+
+}  // namespace kc

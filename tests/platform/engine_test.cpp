@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "tests/platform/probe.h"
+#include "tests/support/trace_run.h"
+
+namespace kc::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string tiny() { return read_text_file(KIDCARDS_TEST_FIXTURES "/tiny.json"); }
+
+TraceResult run(const std::string& script) { return run_trace(probe_classes(), tiny(), script); }
+
+TEST(Engine, CreationStepsRunAtLoadBeforeAnyFrame) {
+    auto r = run("tick");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.lines, (Lines{"log info create menu", "frame 0", "log info start menu", "log info tick menu"}));
+}
+
+TEST(Engine, StartRunsOnceAndTicksOnlyWhileActive) {
+    auto r = run("tick 3");
+    EXPECT_EQ(r.lines, (Lines{"log info create menu", "frame 0", "log info start menu", "log info tick menu",
+                              "frame 1", "log info tick menu", "frame 2", "log info tick menu"}));
+}
+
+TEST(Engine, StopKeepsTheStepsDoneBeforeIt) {
+    // count 3 over panels of length 3 is fine; the target shows last.
+    auto ok = run("click menu/go");
+    EXPECT_EQ(without_frames(ok.lines),
+              (Lines{"log info create menu", "hide level/card0", "hide level/card1", "hide level/card2",
+                     "show level/card1"}));
+}
+
+TEST(Engine, IndexOutsideTheArrayStopsTheOperationAndTheProgramGoesOn) {
+    std::string scene = tiny();
+    scene.replace(scene.find("\"count\": 3"), 10, "\"count\": 5");
+    auto r = run_trace(probe_classes(), scene, "click menu/go\ncall Probe.say still here");
+    EXPECT_EQ(without_frames(r.lines),
+              (Lines{"log info create menu", "hide level/card0", "hide level/card1", "hide level/card2",
+                     "stopped Probe.hide_all: panels[3] out of range (3 entries)", "log info still here"}));
+}
+
+TEST(Engine, MissingReferencesAndOtherFailuresStopWithTheirReason) {
+    auto r = run("call Probe.fail_plainly\ncall Probe.say after");
+    EXPECT_TRUE(contains(r.lines, "stopped Probe.fail_plainly: vector index"));
+    EXPECT_TRUE(contains(r.lines, "log info after"));
+
+    std::string scene = tiny();
+    scene.replace(scene.find("\"channel\": \"level/voice\","), 25, "");
+    auto missing = run_trace(probe_classes(), scene, "call Probe.play");
+    EXPECT_TRUE(contains(missing.lines, "stopped Probe.play: channel is missing")) << missing.errors;
+}
+
+TEST(Engine, ClickReachesAButtonOnlyWhileItsNodeIsActive) {
+    auto r = run("click level/next");
+    EXPECT_TRUE(contains(r.lines, "ignored click level/next"));
+    EXPECT_FALSE(contains(r.lines, "play level/voice"));
+}
+
+TEST(Engine, TimedWaitResumesOnTheFirstFrameAtOrAfterTheDeadline) {
+    auto r = run("tick\ncall Probe.wait_then_log\nwait 1");
+    // Started at frame 0 (clock 0): 0.5 s is frame 30.
+    auto it = std::find(r.lines.begin(), r.lines.end(), "log info resumed");
+    ASSERT_NE(it, r.lines.end());
+    auto frame = std::find_if(std::make_reverse_iterator(it), r.lines.rend(),
+                              [](const std::string& l) { return l.rfind("frame ", 0) == 0; });
+    EXPECT_EQ(*frame, "frame 30");
+}
+
+TEST(Engine, ButtonArgumentsAndSliderValuesReachTheirOperations) {
+    auto r = run("click menu/link\nslider menu/volume 0.25\nslider menu/volume 7");
+    EXPECT_EQ(without_frames(r.lines), (Lines{"log info create menu", "url https://example.org/kidcards",
+                                              "pref amount 0.25", "pref amount 1"}));
+}
+
+TEST(Engine, OnlyWebLinksAreOpened) {
+    struct Case {
+        const char* url;
+        bool opened;
+    };
+    for (auto c : {Case{"https://example.org/a?b=c", true}, Case{"HTTP://example.org", true},
+                   Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
+                   Case{"https://", false}, Case{"https://exa mple.org", false}, Case{"example.org", false},
+                   Case{"; rm -rf /", false}}) {
+        auto r = run(std::string("call Probe.open ") + c.url);
+        EXPECT_EQ(contains(r.lines, std::string("url ") + c.url), c.opened) << c.url;
+        if (!c.opened) {
+            EXPECT_TRUE(contains(r.lines, std::string("log error refused to open \"") + c.url +
+                                              "\": only http and https links are opened"))
+                << c.url;
+        }
+    }
+}
+
+TEST(Engine, RestartPutsClassWideValuesBackAndKeepsThePreferences) {
+    auto r = run("call Probe.bump\ncall Probe.bump\nrestart\ncall Probe.bump");
+    EXPECT_EQ(without_frames(r.lines), (Lines{"log info create menu", "pref counter 1", "pref counter 2",
+                                              "log info create menu", "pref counter 1"}));
+}
+
+TEST(Engine, NumbersInTheTraceReadBackExactly) {
+    auto r = run("slider menu/volume 0.1\nslider menu/volume 0.3333333432674408");
+    EXPECT_TRUE(contains(r.lines, "pref amount 0.1"));
+    EXPECT_TRUE(contains(r.lines, "pref amount 0.33333334"));
+}
+
+}  // namespace
+}  // namespace kc::test
