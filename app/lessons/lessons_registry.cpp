@@ -2,6 +2,9 @@
 
 namespace kc {
 
-void register_lessons(ClassRegistry&) {}
+void register_lessons(ClassRegistry& classes) {
+    register_carousel_lessons(classes);
+    register_letter_board(classes);
+}
 
 }  // namespace kc

@@ -6,4 +6,8 @@ namespace kc {
 
 void register_shell(ClassRegistry& classes);
 
+void register_main_menu(ClassRegistry& classes);         // main_menu.cpp
+void register_splash(ClassRegistry& classes);            // splash.cpp
+void register_screen_utilities(ClassRegistry& classes);  // screen_utilities.cpp
+
 }  // namespace kc

@@ -2,6 +2,10 @@
 
 namespace kc {
 
-void register_shell(ClassRegistry&) {}
+void register_shell(ClassRegistry& classes) {
+    register_main_menu(classes);
+    register_splash(classes);
+    register_screen_utilities(classes);
+}
 
 }  // namespace kc

@@ -3,7 +3,7 @@
 #include "tests/platform/probe.h"
 #include "tests/support/trace_run.h"
 
-namespace kc::test {
+namespace kc::testkit {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -106,4 +106,4 @@ TEST(Engine, NumbersInTheTraceReadBackExactly) {
 }
 
 }  // namespace
-}  // namespace kc::test
+}  // namespace kc::testkit

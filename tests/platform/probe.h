@@ -5,7 +5,7 @@
 #include "platform/controller.h"
 #include "platform/registry.h"
 
-namespace kc::test {
+namespace kc::testkit {
 
 class Probe : public Controller {
 public:
@@ -85,4 +85,4 @@ inline ClassRegistry probe_classes() {
     return r;
 }
 
-}  // namespace kc::test
+}  // namespace kc::testkit

@@ -6,7 +6,7 @@
 
 #include "platform/headless/runner.h"
 
-namespace kc::test {
+namespace kc::testkit {
 
 namespace {
 std::vector<std::string> split_lines(const std::string& text) {
@@ -70,4 +70,4 @@ std::string read_text_file(const std::string& path) {
     return s.str();
 }
 
-}  // namespace kc::test
+}  // namespace kc::testkit

@@ -8,7 +8,7 @@
 #include "platform/engine.h"
 #include "platform/registry.h"
 
-namespace kc::test {
+namespace kc::testkit {
 
 struct TraceResult {
     int status = 0;
@@ -31,4 +31,4 @@ std::vector<std::string> after(const std::vector<std::string>& lines, const std:
 bool contains(const std::vector<std::string>& lines, const std::string& line);
 std::string read_text_file(const std::string& path);
 
-}  // namespace kc::test
+}  // namespace kc::testkit
