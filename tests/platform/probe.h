@@ -53,6 +53,7 @@ public:
         ctx().wait(*this, 0.5f, "wait_then_log", [this] { ctx().log_info("resumed"); });
     }
     void open(const std::string& url) { ctx().open_url(url); }
+    void show_counter() { ctx().log_info(std::to_string(ctx().pref_int("counter", 0))); }
     void fail_plainly() { throw std::out_of_range("vector index"); }
 };
 
@@ -79,6 +80,7 @@ inline ClassRegistry probe_classes() {
               .op("bump", &Probe::bump)
               .op("wait_then_log", &Probe::wait_then_log)
               .op("open", &Probe::open)
+              .op("show_counter", &Probe::show_counter)
               .op("fail_plainly", &Probe::fail_plainly)
               .on_restart([] { Probe::counter = 0; })
               .build());

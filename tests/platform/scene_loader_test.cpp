@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "tests/platform/probe.h"
+#include "tests/support/trace_run.h"
+
+namespace kc::testkit {
+namespace {
+
+struct BadScene {
+    const char* what;
+    std::string scene;
+    std::string message;  // the load error, after "error: test-scene.json: "
+};
+
+std::string with_probe(const std::string& fields, const std::string& extra_nodes = "") {
+    return R"({"pictures": {"sun": "sun.png"}, "sounds": {"chime": "chime.ogg"}, "nodes": [
+        {"name": "a", "image": null, "audio": {"clip": "chime"}},
+        {"name": "b", "controllers": [{"class": "Probe", "fields": {)" +
+           fields + "}}]}" + extra_nodes + "]}";
+}
+
+TEST(SceneLoader, EveryFaultIsALoadErrorNamingTheJsonPath) {
+    const std::vector<BadScene> cases = {
+        {"bad JSON", "{\"nodes\": [", "not valid JSON: "},
+        {"top level", "[]", "/: expected an object, found array"},
+        {"unknown top key", R"({"levels": []})", "/levels: unknown key \"levels\""},
+        {"unknown node key", R"({"nodes": [{"name": "a", "visible": true}]})",
+         "/nodes/0/visible: unknown key \"visible\""},
+        {"wrong type", R"({"nodes": [{"name": "a", "shown": "yes"}]})",
+         "/nodes/0/shown: expected true or false, found string"},
+        {"nameless node", R"({"nodes": [{"shown": true}]})", "/nodes/0: missing \"name\""},
+        {"duplicate name", R"({"nodes": [{"name": "a"}, {"name": "a"}]})",
+         "/nodes/1/name: duplicate node name \"a\" under the same parent"},
+        {"slash in name", R"({"nodes": [{"name": "a/b"}]})",
+         "/nodes/0/name: a node name must be non-empty and hold no \"/\""},
+        {"bad rect", R"({"nodes": [{"name": "a", "rect": [1, 2, 3]}]})",
+         "/nodes/0/rect: expected [x, y, width, height]"},
+        {"bad colour", R"({"nodes": [{"name": "a", "color": "red"}]})",
+         "/nodes/0/color: expected a colour \"#rrggbb\" or \"#rrggbbaa\""},
+        {"unknown picture", R"({"nodes": [{"name": "a", "image": "moon"}]})",
+         "/nodes/0/image: unknown picture \"moon\" (not in /pictures)"},
+        {"unknown sound", R"({"nodes": [{"name": "a", "audio": {"clip": "bell"}}]})",
+         "/nodes/0/audio/clip: unknown sound \"bell\" (not in /sounds)"},
+        {"unknown class", R"({"nodes": [{"name": "a", "controllers": [{"class": "Lion"}]}]})",
+         "/nodes/0/controllers/0/class: unknown class \"Lion\""},
+        {"unknown field", with_probe(R"("paws": 4)"),
+         "/nodes/1/controllers/0/fields/paws: class \"Probe\" has no field \"paws\""},
+        {"unresolved path", with_probe(R"("target": "c")"),
+         "/nodes/1/controllers/0/fields/target: no node at path \"c\""},
+        {"path to a node without the component", with_probe(R"("channel": "b")"),
+         "/nodes/1/controllers/0/fields/channel: node \"b\" has no audio channel"},
+        {"array expected", with_probe(R"("panels": "a")"),
+         "/nodes/1/controllers/0/fields/panels: expected an array, found string"},
+        {"bad entry in an array", with_probe(R"("panels": ["a", "zz"])"),
+         "/nodes/1/controllers/0/fields/panels/1: no node at path \"zz\""},
+        {"integer out of range", with_probe(R"("count": 3000000000)"),
+         "/nodes/1/controllers/0/fields/count: integer outside the 32-bit range"},
+        {"unknown operation", with_probe("", R"(, {"name": "c", "button": {"call": "Probe.roar"}})"),
+         "/nodes/2/button/call: class \"Probe\" has no operation \"roar\""},
+        {"binding form", with_probe("", R"(, {"name": "c", "button": {"call": "roar"}})"),
+         "/nodes/2/button/call: expected \"Class.operation\", found \"roar\""},
+        {"text argument required", with_probe("", R"(, {"name": "c", "button": {"call": "Probe.say"}})"),
+         "/nodes/2/button: \"Probe.say\" needs a text \"arg\""},
+        {"argument not taken", with_probe("", R"(, {"name": "c", "button": {"call": "Probe.play", "arg": 1}})"),
+         "/nodes/2/button/arg: \"Probe.play\" takes no argument"},
+        {"binding target without that class",
+         with_probe("", R"(, {"name": "c", "button": {"call": "Probe.play", "target": "a"}})"),
+         "/nodes/2/button/target: no \"Probe\" controller on node \"a\""},
+        {"binding to a class not in the scene", R"({"nodes": [{"name": "c", "button": {"call": "Probe.play"}}]})",
+         "/nodes/0/button/call: the scene has no \"Probe\" controller"},
+    };
+    for (const auto& c : cases) {
+        auto r = run_trace(probe_classes(), c.scene, "tick");
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_EQ(r.errors.rfind("error: test-scene.json: " + c.message, 0), 0u)
+            << c.what << "\n  got: " << r.errors;
+    }
+}
+
+TEST(SceneLoader, ReferencesMayNameNodesFurtherDown) {
+    auto r = run_trace(probe_classes(), with_probe(R"("target": "later/x")", R"(, {"name": "later", "children": [{"name": "x"}]})"),
+                       "call Probe.hide_all");
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(contains(r.lines, "show later/x"));
+}
+
+TEST(SceneLoader, NoInputCrashesTheLoader) {
+    // Every prefix of a valid scene, and every single-character corruption of
+    // it, either loads or gives a load error.
+    const std::string scene = read_text_file(KIDCARDS_TEST_FIXTURES "/tiny.json");
+    for (std::size_t n = 0; n < scene.size(); n += 7) {
+        auto r = run_trace(probe_classes(), scene.substr(0, n), "tick");
+        EXPECT_TRUE(r.status == 0 || r.status == 1);
+    }
+    for (std::size_t i = 0; i < scene.size(); i += 5) {
+        for (char c : {'"', '1', '[', '}', 'x', '\0'}) {
+            std::string broken = scene;
+            broken[i] = c;
+            auto r = run_trace(probe_classes(), broken, "tick");
+            EXPECT_TRUE(r.status == 0 || r.status == 1) << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kc::testkit
