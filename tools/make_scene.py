@@ -1,0 +1,600 @@
+#!/usr/bin/env python3
+"""Writes content/scene.json, the scene the program loads by default, from tools/manifest.csv.
+
+    python3 tools/make_scene.py [--out content/scene.json]
+
+Python standard library only.  The layout is for a 1280 x 720 landscape screen:
+
+  ads          the ad manager (first, so it exists before anything asks it for an ad)
+  audio        every audio channel: the music loop, the level intros, each card's
+               narration and the Urdu letter sounds.  Always shown, so a sound that is
+               playing goes on when its screen closes.
+  startup      the splash controller
+  menu         the main menu: 23 picture buttons (icon and word), the sound button
+  Level1 ...   the 23 level screens, drawn over the menu (which stays shown under them)
+  soundPanel   the two volume sliders
+  splash       the splash panel, drawn over everything for its 1.3 seconds
+
+Levels 2-19, 21 and 23 are card lessons.  Level 1 is the Urdu letter sound board,
+level 20 a picture gallery that scrolls (with a quiet five-page book below it), level 22
+the parents' corner (credits, rating and social links, sound settings, ad checks, quit).
+
+Every lesson screen has the same parts: a backdrop (z), the card panels, a frame (x),
+an ornament (y), the previous and next arrows, a home button, a row of card buttons
+along the bottom, and, for the lessons that can silence their voices, a hush button.
+"""
+
+import argparse
+import csv
+import json
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+MANIFEST = ROOT / "tools" / "manifest.csv"
+CONTENT = ROOT / "content"
+
+W, H = 1280, 720
+CARD = [360, 70, 560, 520]  # where a lesson's card sits on its screen
+INK = "#263238"
+RATE_LINK = "https://play.google.com/store/apps/details?id=org.kidcards.app"
+
+# The sound slider governs one channel: the alphabet's welcome ("Let's learn the
+# alphabet!").  Every channel with a sound controller would set its volume on every
+# frame; one is enough to show the stored sound volume at work.
+SOUND_CONTROLLED_INTRO = 2
+
+SELECTOR_NAMES = ["one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten",
+                  "eleven", "tewlve"]
+
+
+# ---- the lessons -------------------------------------------------------------------------
+
+class Lesson:
+    def __init__(self, level, cls, title, cycle, sources=("card", "card", "card"), style="picture",
+                 buttons=("b", "b1"), hush=False, narrated=True, node=None, colour="#fff8e1"):
+        self.level, self.cls, self.title, self.cycle = level, cls, title, cycle
+        self.sources, self.style, self.buttons, self.hush = sources, style, buttons, hush
+        self.narrated, self.colour = narrated, colour
+        self.node = node or level_node(level)
+        self.cards = []
+
+    @property
+    def letters(self):
+        return self.cls in ("level2", "spellWithAlphabets")
+
+    def selectors(self):
+        if self.letters:
+            return [chr(65 + i) for i in range(26)]
+        return SELECTOR_NAMES[:len(self.cards)]
+
+
+def level_node(level):
+    return {1: "Level1", 2: "Level2", 3: "Level3"}.get(level, f"level{level}")
+
+
+LESSONS = [
+    Lesson(2, "level2", "Alphabet", 4, ("card", "counter", "counter"), "letter", hush=True, colour="#fff3e0"),
+    Lesson(3, "level3", "Numbers", 5, buttons=("nextt", "previous"), hush=True, colour="#e3f2fd"),
+    Lesson(4, "fruilsLevel", "Fruits", 3, ("counter", "counter", "counter"), colour="#fce4ec"),
+    Lesson(5, "veges", "Vegetables", 3, ("counter", "card", "card"), colour="#e8f5e9"),
+    Lesson(6, "animals", "Animals", 3, colour="#f1f8e9"),
+    Lesson(7, "wildanimas", "Wild animals", 3, colour="#fff8e1"),
+    Lesson(8, "birdsviews", "Birds", 3, hush=True, colour="#e0f7fa"),
+    Lesson(9, "sportsviewr", "Sports", 3, colour="#e8eaf6"),
+    Lesson(10, "vehiclesViewr", "Vehicles", 3, colour="#eceff1"),
+    Lesson(11, "OccupatinVier", "Jobs", 3, colour="#fbe9e7"),
+    Lesson(12, "shapesViewrs", "Shapes", 3, colour="#f3e5f5"),
+    Lesson(13, "colorsViewr", "Colours", 3, colour="#fffde7"),
+    Lesson(14, "kitchenViewr", "Kitchen", 3, colour="#efebe9"),
+    Lesson(15, "seasons", "Seasons", 3, hush=True, colour="#e1f5fe"),
+    Lesson(16, "comparisons", "Opposites", 3, style="pair", hush=True, colour="#f9fbe7"),
+    Lesson(17, "senses", "Senses", 5, colour="#fce4ec"),
+    Lesson(18, "WeekDaysView", "Days of the week", 7, style="text", colour="#e8f5e9"),
+    Lesson(19, "monthsViewr", "Months", 3, style="text", colour="#e3f2fd"),
+    Lesson(21, "familyView", "Family", 3, hush=True, colour="#fff3e0"),
+    Lesson(23, "spellWithAlphabets", "Spelling", 4, ("card", "counter", "counter"), "spell", hush=True,
+           colour="#ede7f6"),
+]
+QUIET_BOOK = Lesson(20, "senseScript", "Point and say", 5, narrated=False, node="level20/book")
+
+
+# ---- scene building helpers ------------------------------------------------------------
+
+class Scene:
+    def __init__(self, rows):
+        self.rows = rows
+        self.pictures, self.sounds = {}, {}
+        self.paths = set()
+
+    def pic(self, path):
+        name = path.removeprefix("pictures/").removesuffix(".png")
+        if not (CONTENT / path).is_file():
+            sys.exit(f"make_scene: missing picture {path} (run tools/generate.sh pictures)")
+        self.pictures[name] = path
+        return name
+
+    def snd(self, path):
+        name = path.removeprefix("sounds/").removesuffix(".ogg")
+        if not (CONTENT / path).is_file():
+            sys.exit(f"make_scene: missing sound {path} (run tools/generate.sh sounds)")
+        self.sounds[name] = path
+        return name
+
+
+def node(name, rect=None, **kw):
+    n = {"name": name}
+    if rect is not None:
+        n["rect"] = rect
+    for k, v in kw.items():
+        if v is not None:
+            n[k] = v
+    return n
+
+
+def text(value, size, colour=INK, font=None, rtl=None, align=None):
+    t = {"value": value, "size": size, "color": colour}
+    if font:
+        t["font"] = font
+    if rtl:
+        t["rtl"] = True
+    if align:
+        t["align"] = align
+    return t
+
+
+def button(call, target=None, arg=None):
+    b = {"call": call}
+    if target:
+        b["target"] = target
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def stretched(picture):
+    return {"picture": picture, "preserve_aspect": False}
+
+
+def walk_paths(nodes, prefix=""):
+    for n in nodes:
+        p = f"{prefix}{n['name']}"
+        yield p, n
+        yield from walk_paths(n.get("children", []), p + "/")
+
+
+# ---- the parts of the scene --------------------------------------------------------------
+
+def audio_group(sc, lessons, intros, urdu):
+    """Every channel, with the sound controllers on theirs."""
+    music = [r for r in sc.rows if r["kind"] == "music"][0]
+    children = [node("music", audio={"clip": sc.snd(music["sound"]), "loop": True, "volume": 1},
+                     controllers=[{"class": "volumeManager", "fields": {"slider": "soundPanel/box/musicSlider"}}])]
+    intro_nodes = []
+    for r in intros:
+        n = node(f"level{r['level']}", audio={"clip": sc.snd(r["sound"])})
+        if int(r["level"]) == SOUND_CONTROLLED_INTRO:
+            n["controllers"] = [{"class": "soundManager", "fields": {"slider": "soundPanel/box/soundSlider"}}]
+        intro_nodes.append(n)
+    children.append(node("intro", children=intro_nodes))
+    for ls in lessons:
+        if ls.narrated:
+            children.append(node(ls.cls, children=[node(str(i), audio={"clip": sc.snd(c["sound"])})
+                                                   for i, c in enumerate(ls.cards)]))
+    children.append(node("urdu", children=[node(f"{int(r['card']):02d}", audio={"clip": sc.snd(r["sound"])})
+                                           for r in urdu]))
+    return node("audio", children=children)
+
+
+def channel_paths(ls):
+    return [f"audio/{ls.cls}/{i}" for i in range(len(ls.cards))]
+
+
+def skin_arrays(sc, ls):
+    """bg (backdrops, in z), back (frames, in x), cross (ornaments, in y).
+
+    A widget whose picture follows the card gets one entry per card; one that follows the
+    skin counter gets one per step of the counter's cycle.  Neighbouring cards never share
+    a skin."""
+    n = len(ls.cards)
+    kinds = {"z": "backdrop", "x": "frame", "y": "ornament"}
+    out = {}
+    for widget, source, field in zip(("z", "x", "y"), ls.sources, ("bg", "back", "cross")):
+        count = n if source == "card" else ls.cycle
+        out[field] = [sc.pic(f"pictures/skins/{kinds[widget]}{i % 6}.png") for i in range(count)]
+    return out
+
+
+def card_panel(sc, ls, i, c, rect):
+    w, h = rect[2], rect[3]
+    picture = sc.pic(c["picture"])
+    kids = []
+    if ls.style == "text":
+        # a text card: the word itself, large, on its coloured tile
+        kids.append(node("picture", [20, 10, w - 40, h - 20], image=stretched(picture)))
+        top = 0.16 * h if ls.cls == "monthsViewr" else 0
+        kids.append(node("word", [20, 10 + top, w - 40, h - 20 - top], text=text(c["word"], 84)))
+    else:
+        size = min(w - 120, h - 150)
+        kids.append(node("picture", [(w - size) / 2, 16, size, size], image=picture))
+        word = c["word"]
+        if ls.letters:
+            kids.append(node("letter", [14, 6, 120, 120], text=text(chr(65 + i) + chr(97 + i), 64, "#d84315")))
+        if ls.style == "spell":
+            kids.append(node("word", [0, size + 20, w, 70], text=text(word, 60)))
+            kids.append(node("spelled", [0, size + 88, w, 50], text=text("  ".join(word.upper()), 38, "#5e35b1")))
+        else:
+            kids.append(node("word", [0, size + 26, w, 100], text=text(word, 60 if len(word) < 14 else 48)))
+    return node(f"card{i}", rect, shown=(i == 0), children=kids)
+
+
+def selector_row(sc, ls):
+    """One small button per card along the bottom of the screen."""
+    names = ls.selectors()
+    n = len(names)
+    cell = min(112, (W - 40) // n)
+    x0 = (W - cell * n) / 2
+    kids = []
+    for i, (op, c) in enumerate(zip(names, ls.cards)):
+        rect = [x0 + i * cell + 2, 0, cell - 4, 92]
+        b = button(f"{ls.cls}.{op}", ls.node)
+        if ls.letters:
+            kids.append(node(op, rect, image=stretched(sc.pic(f"pictures/skins/backdrop{i % 6}.png")),
+                             text=text(chr(65 + i), 40 if cell > 60 else 34), button=b))
+        elif ls.style == "text":
+            kids.append(node(op, rect, image=stretched(sc.pic(c["picture"])),
+                             text=text(c["word"][:3], 30), button=b))
+        else:
+            kids.append(node(op, rect, image=sc.pic(c["picture"]), button=b))
+    return node("cards", [0, 618, W, 92], children=kids)
+
+
+def lesson_screen(sc, ls):
+    nxt, prv = ls.buttons
+    panels = [card_panel(sc, ls, i, c, [0, 0, CARD[2], CARD[3]]) for i, c in enumerate(ls.cards)]
+    path = ls.node
+    kids = [
+        node("title", [300, 8, 680, 60], text=text(ls.title, 44)),
+        node("backdrop", CARD, image=stretched(sc.pic("pictures/skins/backdrop0.png"))),
+        node("panels", CARD, children=panels),
+        node("frame", CARD, image=stretched(sc.pic("pictures/skins/frame0.png"))),
+        node("ornament", [CARD[0] + CARD[2] - 80, CARD[1] - 30, 110, 110], image=sc.pic("pictures/skins/ornament0.png")),
+        node(prv, [160, 290, 140, 140], shown=False, image=sc.pic("pictures/ui/prev.png"),
+             button=button(f"{ls.cls}.prev", path)),
+        node(nxt, [980, 290, 140, 140], image=sc.pic("pictures/ui/next.png"), button=button(f"{ls.cls}.next", path)),
+        node("home", [24, 20, 100, 100], image=sc.pic("pictures/ui/home.png"), button=button("MainMenuManager.back")),
+    ]
+    if ls.letters:
+        # "previous" takes the child straight back to A; it appears once B has been chosen
+        kids.append(node("previous", [180, 450, 100, 100], shown=False, image=sc.pic("pictures/ui/left.png"),
+                         text=text("A", 40, "#ffffff"), button=button(f"{ls.cls}.A", path)))
+    if ls.hush:
+        kids.append(node("hush", [1156, 20, 100, 100], image=sc.pic("pictures/ui/hush.png"),
+                         button=button(f"{ls.cls}.Back", path)))
+    kids.append(selector_row(sc, ls))
+    fields = {"panels": [f"{path}/panels/card{i}" for i in range(len(ls.cards))]}
+    fields.update(skin_arrays(sc, ls))
+    fields.update({"x": f"{path}/frame", "y": f"{path}/ornament", "z": f"{path}/backdrop",
+                   nxt: f"{path}/{nxt}", prv: f"{path}/{prv}"})
+    if ls.letters:
+        fields = {"Alifaudio": channel_paths(ls), **fields, "previous": f"{path}/previous"}
+    else:
+        fields["oneaudio"] = channel_paths(ls)
+    return node(path, [0, 0, W, H], shown=False, color=ls.colour, children=kids,
+                controllers=[{"class": ls.cls, "fields": fields}])
+
+
+def urdu_board(sc, urdu):
+    """The 37 letters, right to left, in the order of the alphabet."""
+    by_op = {r["word"]: r for r in urdu}
+    order = [r["word"] for r in urdu]
+    k, q = order.index("kaf"), order.index("qaf")
+    order[k], order[q] = order[q], order[k]  # the alphabet has qaf before kaf
+    kids = [node("title", [300, 8, 680, 80], text=text("اردو حروف", 52, font="urdu", rtl=True)),
+            node("home", [24, 20, 100, 100], image=sc.pic("pictures/ui/home.png"),
+                 button=button("MainMenuManager.back"))]
+    cols, cw, ch = 10, 118, 142
+    x_right = (W + cols * cw) / 2
+    letters = []
+    for i, op in enumerate(order):
+        r = by_op[op]
+        row, col = divmod(i, cols)
+        glyph = chr(int(r["emoji"], 16))
+        letters.append(node(op, [x_right - (col + 1) * cw + 4, 128 + row * ch, cw - 8, ch - 10],
+                            image=stretched(sc.pic(f"pictures/skins/backdrop{(row + col) % 6}.png")),
+                            text=text(glyph, 64, font="urdu", rtl=True), button=button(f"audioManager.{op}")))
+    kids.append(node("letters", [0, 0, W, H], children=letters))
+    return node("Level1", [0, 0, W, H], shown=False, color="#e8f5e9", children=kids,
+                controllers=[{"class": "audioManager", "fields": {"Alifaudio": [f"audio/urdu/{int(r['card']):02d}" for r in urdu]}}])
+
+
+def gallery_level(sc, gallery, book):
+    item_w = 230
+    strip = node("strip", [0, 0, item_w * len(gallery), 290], children=[
+        node(f"item{i}", [i * item_w + 10, 0, item_w - 20, 290], children=[
+            node("picture", [5, 0, item_w - 30, item_w - 30], image=sc.pic(g["picture"])),
+            node("word", [0, item_w - 24, item_w - 20, 60], text=text(g["word"], 36))])
+        for i, g in enumerate(gallery)])
+    gal = node("gallery", [110, 90, 1060, 290], color="#ffffffaa",
+               scroll={"x": 0, "y": 0, "content": "level20/gallery/strip"}, children=[strip],
+               controllers=[{"class": "scroll", "fields": {"s": "level20/gallery"}}])
+    # the quiet book: no voice, the child points at the part of the body and says it
+    bw, bh = 600, 300
+    pages = []
+    for i, c in enumerate(book.cards):
+        pages.append(node(f"card{i}", [0, 0, bw, bh], shown=(i == 0), children=[
+            node("picture", [30, 25, 250, 250], image=sc.pic(c["picture"])),
+            node("word", [280, 60, 300, 80], text=text(c["word"], 52)),
+            node("hint", [280, 150, 300, 60], text=text(f"Point to your {c['word'].lower()}!", 28, "#6a1b9a"))]))
+    path = book.node
+    book_node = node("book", [340, 400, bw, bh], children=[
+        node("backdrop", [0, 0, bw, bh], image=stretched(sc.pic("pictures/skins/backdrop1.png"))),
+        node("panels", [0, 0, bw, bh], children=pages),
+        node("frame", [0, 0, bw, bh], image=stretched(sc.pic("pictures/skins/frame1.png"))),
+        node("ornament", [bw - 70, -20, 80, 80], image=sc.pic("pictures/skins/ornament1.png")),
+    ], controllers=[{"class": "senseScript", "fields": {
+        "panels": [f"{path}/panels/card{i}" for i in range(len(book.cards))],
+        **skin_arrays(sc, book),
+        "x": f"{path}/frame", "y": f"{path}/ornament", "z": f"{path}/backdrop",
+        "b": "level20/bookNext", "b1": "level20/bookPrev"}}])
+    kids = [
+        node("title", [300, 8, 680, 70], text=text("Gallery", 44)),
+        node("home", [24, 20, 100, 100], image=sc.pic("pictures/ui/home.png"), button=button("MainMenuManager.back")),
+        gal,
+        node("left", [20, 195, 80, 80], image=sc.pic("pictures/ui/left.png"),
+             button=button("scroll.scrolltoleft", "level20/gallery")),
+        node("right", [1180, 195, 80, 80], image=sc.pic("pictures/ui/right.png"),
+             button=button("scroll.scrolltoright", "level20/gallery")),
+        book_node,
+        node("bookPrev", [210, 495, 110, 110], shown=False, image=sc.pic("pictures/ui/prev.png"),
+             button=button("senseScript.prev")),
+        node("bookNext", [960, 495, 110, 110], image=sc.pic("pictures/ui/next.png"), button=button("senseScript.next")),
+        # the quad keeps itself the size of the camera's view; it holds nothing that is drawn
+        node("quad", [0, 0, W, H], controllers=[{"class": "quad", "fields": {}}]),
+    ]
+    return node("level20", [0, 0, W, H], shown=False, color="#fffde7", children=kids)
+
+
+def parents_corner(sc):
+    credits = [
+        "Kidcards: picture cards for children aged 2 to 6",
+        "Pictures: Noto Color Emoji (SIL Open Font License 1.1)",
+        "Letters: Noto Sans and Noto Nastaliq Urdu (SIL OFL 1.1)",
+        "Voices: flite (slt voice) and eSpeak NG (Urdu)",
+        "Music: an original tune made with SoX",
+    ]
+    kids = [node("title", [300, 8, 680, 70], text=text("For parents", 44)),
+            node("home", [24, 20, 100, 100], image=sc.pic("pictures/ui/home.png"), button=button("MainMenuManager.back"))]
+    kids += [node(f"credit{i}", [140, 100 + i * 46, 1000, 44], text=text(t, 28 if i else 32)) for i, t in enumerate(credits)]
+    buttons = [
+        ("rate", "rate", "Rate us", button("MainMenuManager.OnRateUSclick", arg=RATE_LINK)),
+        ("facebook", "social", "Facebook", button("fb.facebook")),
+        ("youtube", "video", "YouTube", button("fb.youtube")),
+        ("sound", "sound", "Sound", button("MainMenuManager.SoundPanelActive")),
+        ("quit", "quit", "Quit", button("quit.quiting", "splash")),
+    ]
+    ads = [
+        ("testAd", "ad", "Test ad", button("test.n")),
+        ("banner", "ad", "Banner", button("admob_ads_manager.ShowBanner")),
+        ("hideBanner", "quit", "Hide banner", button("admob_ads_manager.hide_banner")),
+        ("video", "video", "Video ad", button("admob_ads_manager.ShowRewardBasedVideo")),
+    ]
+    for row, items in ((0, buttons), (1, ads)):
+        size = 110 if row == 0 else 80
+        step = 200 if row == 0 else 170
+        x0 = (W - step * len(items)) / 2
+        y = 345 if row == 0 else 540
+        for i, (name, pic, label, b) in enumerate(items):
+            kids.append(node(name, [x0 + i * step + (step - size) / 2, y, size, size], image=sc.pic(f"pictures/ui/{pic}.png"),
+                             button=b, children=[node("label", [-(step - size) / 2, size + 2, step, 40],
+                                                      text=text(label, 26 if row == 0 else 22))]))
+    kids.append(node("testController", [0, 0, 0, 0], controllers=[{"class": "test", "fields": {}},
+                                                                    {"class": "fb", "fields": {}}]))
+    return node("level22", [0, 0, W, H], shown=False, color="#ede7f6", children=kids)
+
+
+def menu(sc, icons):
+    kids = [node("background", [0, 0, W, H], image=stretched(sc.pic("pictures/ui/menu_bg.png"))),
+            node("title", [340, 8, 600, 84], text=text("Kidcards", 56, "#e65100")),
+            node("sound", [1170, 10, 90, 90], image=sc.pic("pictures/ui/sound.png"),
+                 button=button("MainMenuManager.SoundPanelActive"))]
+    cols, cw, ch = 6, 200, 152
+    grid = []
+    for i, r in enumerate(sorted(icons, key=lambda r: int(r["level"]))):
+        lv = int(r["level"])
+        row, col = divmod(i, cols)
+        grid.append(node(f"level{lv}", [40 + col * cw + 6, 104 + row * ch + 4, cw - 12, ch - 8],
+                         image=stretched(sc.pic(f"pictures/skins/backdrop{(row + col) % 6}.png")),
+                         button=button(f"MainMenuManager.LevelSelection{lv}"),
+                         children=[node("icon", [44, 6, 100, 100], image=sc.pic(r["picture"])),
+                                   node("word", [0, 104, cw - 12, 36], text=text(r["word"], 26))]))
+    kids.append(node("levels", [0, 0, W, H], children=grid))
+    return kids
+
+
+def menu_fields(lessons, intros):
+    by_cls = {ls.cls: ls for ls in lessons}
+
+    def panels(cls):
+        ls = by_cls[cls]
+        return [f"{ls.node}/panels/card{i}" for i in range(len(ls.cards))]
+
+    f = {}
+    f["Level1"] = "Level1"
+    f["bgMusic"] = "audio/music"
+    f["level2alifsound"] = channel_paths(by_cls["level2"])
+    f["Level2"] = "Level2"
+    f["Level3"] = "Level3"
+    f["alifanar"] = panels("level2")
+    f["alifanar1"] = panels("spellWithAlphabets")
+    f["one"] = panels("level3")
+    f["oneAudio"] = channel_paths(by_cls["level3"])
+    for lv, arr, cls in ((4, "fruits", "fruilsLevel"), (5, "vegetables", "veges"), (6, "animalss", "animals"),
+                         (7, "wildAnimalss", "wildanimas"), (8, "birds", "birdsviews"), (9, "sports", "sportsviewr"),
+                         (10, "vehicles", "vehiclesViewr"), (11, "Occupation", "OccupatinVier"),
+                         (12, "Shapes", "shapesViewrs"), (14, "Kitchen", "kitchenViewr"), (13, "colors", "colorsViewr"),
+                         (15, "seasonsView", "seasons"), (16, "ComparisonView", "comparisons"),
+                         (17, "SensesView", "senses"), (18, "WeekDays", "WeekDaysView"), (19, "Months", "monthsViewr")):
+        f[f"level{lv}"] = f"level{lv}"
+        f[arr] = panels(cls)
+    f["level20"] = "level20"
+    f["level22"] = "level22"
+    f["level23"] = "level23"
+    f["Family"] = panels("familyView")
+    f["level21"] = "level21"
+    f["introSounds"] = [f"audio/intro/level{r['level']}" for r in intros]
+    f["levelAudio"] = [f"audio/intro/level{r['level']}" for r in intros]
+    f["soundPanel"] = "soundPanel"
+    return f
+
+
+def sound_panel(sc):
+    box = node("box", [290, 130, 700, 460], image=stretched(sc.pic("pictures/ui/panel_bg.png")), children=[
+        node("title", [0, 20, 700, 70], text=text("Sound", 48)),
+        node("musicIcon", [50, 130, 90, 90], image=sc.pic("pictures/ui/sound.png")),
+        node("musicLabel", [150, 110, 200, 40], text=text("Music", 30, align="left")),
+        node("musicSlider", [150, 160, 480, 50], slider={"value": 1, "min": 0, "max": 1,
+                                                         "changed": {"call": "volumeManager.SetVolume"}}),
+        node("soundIcon", [50, 260, 90, 90], image=sc.pic("pictures/ui/rate.png")),
+        node("soundLabel", [150, 240, 200, 40], text=text("Voices", 30, align="left")),
+        node("soundSlider", [150, 290, 480, 50], slider={"value": 1, "min": 0, "max": 1,
+                                                         "changed": {"call": "soundManager.SetVolume"}}),
+        node("close", [300, 360, 90, 90], image=sc.pic("pictures/ui/quit.png"), button=button("MainMenuManager.back1")),
+    ])
+    return node("soundPanel", [0, 0, W, H], shown=False, color="#00000088", children=[box])
+
+
+def splash(sc):
+    return node("splash", [0, 0, W, H], color="#fff3e0", children=[
+        node("picture", [440, 90, 400, 400], image=sc.pic("pictures/ui/splash.png")),
+        node("title", [240, 500, 800, 100], text=text("Kidcards", 80, "#e65100")),
+        node("subtitle", [240, 600, 800, 60], text=text("Look, listen and learn", 36)),
+    ], controllers=[{"class": "quit", "fields": {}}])
+
+
+def build(rows):
+    sc = Scene(rows)
+    by_cls = {ls.cls: ls for ls in LESSONS + [QUIET_BOOK]}
+    for r in rows:
+        if r["kind"] == "card":
+            by_cls[r["lesson"]].cards.append(r)
+    for ls in by_cls.values():
+        ls.cards.sort(key=lambda r: int(r["card"]))
+        assert [int(c["card"]) for c in ls.cards] == list(range(len(ls.cards))), ls.cls
+    intros = sorted((r for r in rows if r["kind"] == "intro"), key=lambda r: int(r["card"]))
+    assert [int(r["card"]) for r in intros] == list(range(20)), "the 20 intros, one per index"
+    urdu = sorted((r for r in rows if r["kind"] == "urdu"), key=lambda r: int(r["card"]))
+    icons = [r for r in rows if r["kind"] == "icon"]
+    gallery = sorted((r for r in rows if r["kind"] == "gallery"), key=lambda r: int(r["card"]))
+
+    levels = {1: urdu_board(sc, urdu), 20: gallery_level(sc, gallery, QUIET_BOOK), 22: parents_corner(sc)}
+    for ls in LESSONS:
+        levels[ls.level] = lesson_screen(sc, ls)
+
+    nodes = [
+        node("ads", controllers=[{"class": "admob_ads_manager", "fields": {
+            "ad_id": "ca-app-pub-3940256099942544~3347511713",
+            "banner_id": "ca-app-pub-3940256099942544/6300978111",
+            "inter_id": "ca-app-pub-3940256099942544/1033173712",
+            "reward_id": "ca-app-pub-3940256099942544/5224354917",
+            "is_test": True}}]),
+        audio_group(sc, LESSONS, intros, urdu),
+        node("startup", controllers=[{"class": "splashManager", "fields": {"SplashPanel": "splash", "bgMusic": "audio/music"}}]),
+        node("menu", [0, 0, W, H], children=menu(sc, icons),
+             controllers=[{"class": "MainMenuManager", "fields": menu_fields(LESSONS, intros)}]),
+    ]
+    nodes += [levels[lv] for lv in range(1, 24)]
+    nodes += [sound_panel(sc), splash(sc)]
+    scene = {"design": {"width": W, "height": H}, "camera": {"orthographic_size": 5},
+             "pictures": dict(sorted(sc.pictures.items())), "sounds": dict(sorted(sc.sounds.items())),
+             "nodes": nodes}
+    check(scene)
+    return scene
+
+
+def check(scene):
+    """Catches slips here rather than at load time: duplicate paths and dangling references."""
+    paths = {}
+    for p, n in walk_paths(scene["nodes"]):
+        if p in paths:
+            sys.exit(f"make_scene: two nodes at {p}")
+        paths[p] = n
+
+    texts = {"ad_id", "banner_id", "inter_id", "reward_id", "is_test"}
+    pictures = {"bg", "back", "cross"}
+
+    def ref(v, where, kind):
+        for x in v if isinstance(v, list) else [v]:
+            known = x in scene["pictures"] if kind == "picture" else x in paths
+            if not known:
+                sys.exit(f"make_scene: {where} names {x!r}, which is not a {kind}")
+
+    for p, n in paths.items():
+        for c in n.get("controllers", []):
+            for k, v in c["fields"].items():
+                if k not in texts:
+                    ref(v, f"{p}: {c['class']}.{k}", "picture" if k in pictures else "node")
+        if "button" in n and "target" in n["button"]:
+            ref(n["button"]["target"], f"{p}: button", "node")
+        if "scroll" in n:
+            ref(n["scroll"]["content"], f"{p}: scroll", "node")
+        img = n.get("image")
+        if img is not None:
+            ref(img["picture"] if isinstance(img, dict) else img, f"{p}: image", "picture")
+
+
+def every_level_script(scene):
+    """A headless walk through the whole app: every level opened, every card stepped to
+    with the next button, and back to the menu.  Its trace must hold no "stopped" line."""
+    out = ["# Opens every level, steps through every card and returns to the menu.",
+           "# Made by tools/make_scene.py; run with: kidcards --headless --script content/scripts/every_level.script",
+           "", "# the splash panel goes after 1.3 seconds", "wait 1.5"]
+    by_level = {ls.level: ls for ls in LESSONS}
+    for lv in range(1, 24):
+        node_path = level_node(lv)
+        out += ["", f"# level {lv}", f"click menu/levels/level{lv}", "tick"]
+        if lv in by_level:
+            ls = by_level[lv]
+            nxt = ls.buttons[0]
+            for _ in range(len(ls.cards) - 1):
+                out += [f"click {node_path}/{nxt}", "tick"]
+            out += [f"click {node_path}/cards/{ls.selectors()[0]}", "tick"]
+            if ls.letters:  # B brings up the jump back to A
+                out += [f"click {node_path}/cards/B", "tick", f"click {node_path}/previous", "tick"]
+            if ls.hush:
+                out += [f"click {node_path}/hush", "tick"]
+        elif lv == 1:
+            for p, n in walk_paths(scene["nodes"]):
+                if p.startswith("Level1/letters/") and "button" in n:
+                    out += [f"click {p}", "tick"]
+        elif lv == 20:
+            out += ["click level20/right", "tick"] * 6 + ["click level20/left", "tick"]
+            out += ["click level20/bookNext", "tick"] * 4 + ["click level20/bookPrev", "tick"] * 4
+        elif lv == 22:
+            out += ["click level22/sound", "tick", "slider soundPanel/box/musicSlider 0.5", "tick",
+                    "slider soundPanel/box/soundSlider 0.75", "tick", "click soundPanel/box/close", "tick"]
+            continue  # the sound panel's close button has already gone back to the menu
+        out += [f"click {node_path}/home", "tick"]
+    out += ["", "tick 10"]
+    return "\n".join(out) + "\n"
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--out", default=str(CONTENT / "scene.json"))
+    a = ap.parse_args()
+    with open(MANIFEST, newline="", encoding="utf-8") as f:
+        rows = list(csv.DictReader(f))
+    scene = build(rows)
+    with open(a.out, "w", encoding="utf-8") as f:
+        json.dump(scene, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+    script = CONTENT / "scripts" / "every_level.script"
+    script.parent.mkdir(parents=True, exist_ok=True)
+    script.write_text(every_level_script(scene))
+    print(f"scene: {a.out} ({sum(1 for _ in walk_paths(scene['nodes']))} nodes, "
+          f"{len(scene['pictures'])} pictures, {len(scene['sounds'])} sounds)")
+
+
+if __name__ == "__main__":
+    main()
