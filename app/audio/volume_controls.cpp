@@ -1,0 +1,30 @@
+#include "app/audio/volume_controls.h"
+
+namespace kc {
+
+void StoredVolumeControl::start() { audio.bind(node().audio.get(), "audio"); }
+
+void StoredVolumeControl::apply_stored(const char* key) {
+    float vol = ctx().pref_float(key, 1.0f);
+    audio->set_volume(vol);
+}
+
+void volumeManager::tick() {
+    apply_stored(key);
+    // The store is read again for the slider: nothing is kept between reads.
+    slider->set_value(ctx().pref_float(key, 1.0f));
+}
+
+void volumeManager::SetVolume(float vol) {
+    musicSpeed = vol;
+    ctx().set_pref_float(key, vol);
+}
+
+void soundManager::tick() { apply_stored(key); }
+
+void soundManager::SetVolume(float vol) {
+    SoundSpeed = vol;
+    ctx().set_pref_float(key, vol);
+}
+
+}  // namespace kc
