@@ -38,6 +38,9 @@ W, H = 1280, 720
 CARD = [360, 70, 560, 520]  # where a lesson's card sits on its screen
 INK = "#263238"
 RATE_LINK = "https://play.google.com/store/apps/details?id=org.kidcards.app"
+# The parents' corner links: the app's social page and its video channel.
+SOCIAL_LINK = "https://www.facebook.com/kidcards.app"
+VIDEO_LINK = "https://www.youtube.com/@kidcards.app"
 
 # The sound slider governs one channel: the alphabet's welcome ("Let's learn the
 # alphabet!").  Every channel with a sound controller would set its volume on every
@@ -389,7 +392,7 @@ def parents_corner(sc):
                              button=b, children=[node("label", [-(step - size) / 2, size + 2, step, 40],
                                                       text=text(label, 26 if row == 0 else 22))]))
     kids.append(node("testController", [0, 0, 0, 0], controllers=[{"class": "test", "fields": {}},
-                                                                    {"class": "fb", "fields": {}}]))
+                                                                    {"class": "fb", "fields": {"facebook_link": SOCIAL_LINK, "youtube_link": VIDEO_LINK}}]))
     return node("level22", [0, 0, W, H], shown=False, color="#ede7f6", children=kids)
 
 
@@ -520,7 +523,7 @@ def check(scene):
             sys.exit(f"make_scene: two nodes at {p}")
         paths[p] = n
 
-    texts = {"ad_id", "banner_id", "inter_id", "reward_id", "is_test"}
+    texts = {"ad_id", "banner_id", "inter_id", "reward_id", "is_test", "facebook_link", "youtube_link"}
     pictures = {"bg", "back", "cross"}
 
     def ref(v, where, kind):
