@@ -91,6 +91,9 @@ void Engine::load_file(const std::string& file) {
 
 void Engine::load_text(const std::string& text, const std::string& name, const std::string& base_dir) {
     shutdown();
+    // A new program starts from the class-wide start values, also when an
+    // earlier one ran in the same process (tests).
+    classes_->restart_all();
     scene_text_ = text;
     scene_name_ = name;
     scene_base_ = base_dir;

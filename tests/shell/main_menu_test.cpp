@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "app/ads/ads.h"
+#include "app/lesson_positions.h"
+#include "app/shell/main_menu.h"
+#include "tests/support/trace_run.h"
+
+namespace kc::testkit {
+namespace {
+
+using Lines = std::vector<std::string>;
+using nlohmann::json;
+
+// Two carousel lessons' positions: one the menu resets, and the silent
+// five-card lesson that it leaves alone.
+class FakeLessons : public Controller {
+public:
+    static inline std::int32_t animals_card = 0, animals_skin = 0;
+    static inline std::int32_t silent_card = 0, silent_skin = 0;
+
+    void move() {
+        animals_card = 3, animals_skin = 4, silent_card = 2, silent_skin = 1;
+        ctx().log_info("moved");
+    }
+    void report() {
+        ctx().log_info("animals " + std::to_string(animals_card) + " " + std::to_string(animals_skin) +
+                       ", senseScript " + std::to_string(silent_card) + " " + std::to_string(silent_skin));
+    }
+};
+
+ClassRegistry menu_classes() {
+    ClassRegistry r;
+    register_ads(r);
+    MainMenuManager::register_class(r);
+    add_lesson_position("animals", {&FakeLessons::animals_card, &FakeLessons::animals_skin});
+    add_lesson_position("senseScript", {&FakeLessons::silent_card, &FakeLessons::silent_skin});
+    r.add(ClassBuilder<FakeLessons>("FakeLessons")
+              .op("move", &FakeLessons::move)
+              .op("report", &FakeLessons::report)
+              .on_restart([] { FakeLessons::animals_card = FakeLessons::animals_skin = 0; })
+              .build());
+    return r;
+}
+
+// What opening each level does: its node, its card panels (the field and
+// how many the level uses), the panels it hides, and its intro sound.
+struct LevelCase {
+    int number;
+    const char* node;
+    const char* panels;  // null: no card panels
+    int used;
+    int first_hidden, last_hidden;
+    int intro;  // -1: none
+};
+
+const LevelCase kLevels[] = {
+    {1, "Level1", nullptr, 0, 0, -1, -1},
+    {2, "Level2", "alifanar", 26, 0, 25, 14},
+    {3, "Level3", "one", 10, 1, 9, 10},
+    {4, "level4", "fruits", 10, 1, 9, 9},
+    {5, "level5", "vegetables", 10, 1, 9, 1},
+    {6, "level6", "animalss", 10, 1, 9, 6},
+    {7, "level7", "wildAnimalss", 10, 1, 9, 2},
+    {8, "level8", "birds", 10, 1, 9, 16},
+    {9, "level9", "sports", 10, 1, 9, 3},
+    {10, "level10", "vehicles", 10, 1, 9, 12},
+    {11, "level11", "Occupation", 10, 1, 9, 7},
+    {12, "level12", "Shapes", 10, 1, 9, 11},
+    {13, "level13", "colors", 10, 1, 9, 13},
+    {14, "level14", "Kitchen", 10, 1, 9, 17},
+    {15, "level15", "seasonsView", 4, 1, 3, 5},
+    {16, "level16", "ComparisonView", 10, 1, 9, 4},
+    {17, "level17", "SensesView", 5, 1, 4, 0},
+    {18, "level18", "WeekDays", 7, 1, 6, 15},
+    {19, "level19", "Months", 12, 1, 11, 8},
+    {20, "level20", nullptr, 0, 0, -1, -1},
+    {21, "level21", "Family", 10, 1, 9, 18},
+    {22, "level22", nullptr, 0, 0, -1, -1},
+    {23, "level23", "alifanar1", 26, 0, 25, 19},
+};
+
+// The menu over 23 hidden level screens. Each panel array has one entry
+// more than its level uses, which must never be touched.
+std::string menu_scene(bool with_ads = true) {
+    json fields = {{"bgMusic", "music"}, {"soundPanel", "sound"}, {"level2alifsound", json::array()},
+                   {"oneAudio", json::array()}, {"levelAudio", json::array()}};
+    json nodes = json::array();
+    for (const auto& level : kLevels) {
+        json node = {{"name", level.node}, {"shown", false}, {"children", json::array()}};
+        fields[level.node] = level.node;
+        if (level.panels) {
+            json paths = json::array();
+            for (int i = 0; i <= level.used; ++i) {
+                node["children"].push_back({{"name", "card" + std::to_string(i)}});
+                paths.push_back(std::string(level.node) + "/card" + std::to_string(i));
+            }
+            fields[level.panels] = paths;
+        }
+        nodes.push_back(node);
+    }
+    json intro = {{"name", "intro"}, {"children", json::array()}};
+    for (int k = 0; k < 20; ++k) {
+        intro["children"].push_back({{"name", "s" + std::to_string(k)}, {"audio", json::object()}});
+        fields["introSounds"].push_back("intro/s" + std::to_string(k));
+    }
+    nodes.push_back(intro);
+    nodes.push_back({{"name", "music"}, {"audio", json::object()}});
+    nodes.push_back({{"name", "sound"}, {"shown", false}});
+    nodes.push_back({{"name", "menu"}, {"controllers", {{{"class", "MainMenuManager"}, {"fields", fields}}}}});
+    nodes.push_back({{"name", "lessons"}, {"controllers", {{{"class", "FakeLessons"}}}}});
+    if (with_ads) {
+        nodes.push_back({{"name", "ads"},
+                         {"controllers",
+                          {{{"class", "admob_ads_manager"},
+                            {"fields", {{"banner_id", "b"}, {"inter_id", "i"}, {"reward_id", "r"}}}}}}});
+    }
+    return json{{"nodes", nodes}}.dump();
+}
+
+TraceResult run_menu(const std::string& script, bool with_ads = true) {
+    return run_trace(menu_classes(), menu_scene(with_ads), script, install_ads);
+}
+
+long count(const Lines& lines, const std::string& line) { return std::count(lines.begin(), lines.end(), line); }
+
+// Everything a return does after its ad offer.
+Lines return_lines() {
+    Lines out;
+    for (const auto& level : kLevels) out.push_back(std::string("hide ") + level.node);
+    out.push_back("hide sound");
+    out.push_back("play music");
+    return out;
+}
+
+TEST(MainMenu, EachLevelOpensAsItsRowSays) {
+    for (const auto& level : kLevels) {
+        auto r = run_menu("call MainMenuManager.LevelSelection" + std::to_string(level.number), false);
+        ASSERT_EQ(r.status, 0) << r.errors;
+        Lines expected = {"pause music", std::string("show ") + level.node};
+        if (level.panels) {
+            for (int i = level.first_hidden; i <= level.last_hidden; ++i)
+                expected.push_back(std::string("hide ") + level.node + "/card" + std::to_string(i));
+            expected.push_back(std::string("show ") + level.node + "/card0");
+        }
+        if (level.intro >= 0) expected.push_back("play intro/s" + std::to_string(level.intro));
+        if (level.number == 17) expected.push_back("log info level17");
+        EXPECT_EQ(r.lines, expected) << "LevelSelection" << level.number;
+    }
+}
+
+TEST(MainMenu, AReturnOffersTheAdThenHidesEverythingResetsTheLessonsAndPlaysTheMusic) {
+    struct Case {
+        const char* before;  // how the menu got where it is
+        Lines offer;
+    };
+    const Case cases[] = {
+        {"", {"pref check_ads 2"}},  // right after start-up
+        {"call MainMenuManager.LevelSelection6", {"pref check_ads 2"}},
+        {"call MainMenuManager.SoundPanelActive", {"pref check_ads 2"}},
+        {"call MainMenuManager.back", {"ad interstitial load i", "pref check_ads 3"}},  // after a return
+    };
+    for (const auto& c : cases) {
+        for (const char* op : {"back", "back1"}) {
+            auto r = run_menu(std::string(c.before) + "\ncall FakeLessons.move\ncall MainMenuManager." + op +
+                              "\ncall FakeLessons.report");
+            Lines expected = c.offer;
+            for (auto& l : return_lines()) expected.push_back(l);
+            expected.push_back("log info animals 0 0, senseScript 2 1");
+            EXPECT_EQ(after(r.lines, "log info moved"), expected) << c.before << " / " << op;
+        }
+    }
+}
+
+TEST(MainMenu, TheHeldBackKeyReturnsOnceAndOnlyFromAnOpenLevelOnAndroid) {
+    struct Case {
+        const char* name;
+        std::string script;
+        long returns;
+    };
+    const std::string open = "call MainMenuManager.LevelSelection3\n";
+    const Case cases[] = {
+        {"held over many ticks", "platform android\n" + open + "key back down\ntick 30", 1},
+        {"already held when the level opens", "platform android\nkey back down\ntick\n" + open + "tick", 1},
+        {"sound panel", "platform android\ncall MainMenuManager.SoundPanelActive\nkey back down\ntick 3", 1},
+        {"right after start-up", "platform android\nkey back down\ntick 5", 0},
+        {"after a return by button", "platform android\n" + open + "call MainMenuManager.back\nkey back down\ntick 5", 1},
+        {"after a restart", "platform android\n" + open + "restart\nkey back down\ntick 5", 0},
+        {"not held", "platform android\n" + open + "tick 5", 0},
+        {"not android", "platform other\n" + open + "key back down\ntick 5", 0},
+    };
+    for (const auto& c : cases) {
+        auto r = run_menu(c.script);
+        EXPECT_EQ(count(r.lines, "hide sound"), c.returns) << c.name;
+        EXPECT_EQ(count(r.lines, "play music"), c.returns) << c.name;
+        long offers = std::count_if(r.lines.begin(), r.lines.end(),
+                                    [](const std::string& l) { return l.rfind("pref check_ads ", 0) == 0; });
+        EXPECT_EQ(offers, c.returns) << c.name;
+    }
+}
+
+TEST(MainMenu, TheOfferCounterSurvivesARestartAndAReturnStartsWithTheOffer) {
+    auto r = run_menu("tick\ncall MainMenuManager.back\nrestart\ntick\ncall MainMenuManager.LevelSelection2\n"
+                      "call MainMenuManager.back");
+    Lines expected = {"ad interstitial show", "ad interstitial destroy", "ad interstitial load i", "pref check_ads 3"};
+    for (auto& l : return_lines()) expected.push_back(l);
+    EXPECT_EQ(after(r.lines, "play intro/s14"), expected);
+}
+
+TEST(MainMenu, WithoutTheAdManagerAReturnStopsBeforeItsFirstStep) {
+    auto r = run_menu("call MainMenuManager.LevelSelection1\ncall MainMenuManager.back", false);
+    EXPECT_EQ(r.lines, (Lines{"pause music", "show Level1",
+                              "stopped MainMenuManager.back: admob_ads_manager.Instance is missing"}));
+}
+
+TEST(MainMenu, TheSmallButtons) {
+    struct Case {
+        const char* call;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"OnRateUSclick https://play.example.org/store/kidcards", {"url https://play.example.org/store/kidcards"}},
+        {"OnRateUSclick market://details?id=kidcards",
+         {"log error refused to open \"market://details?id=kidcards\": only http and https links are opened"}},
+        {"quit", {"quit"}},
+        {"next", {}},
+        {"SoundPanelActive", {"show sound"}},
+    };
+    for (const auto& c : cases) {
+        auto r = run_menu(std::string("call MainMenuManager.") + c.call, false);
+        EXPECT_EQ(r.lines, c.lines) << c.call;
+    }
+}
+
+}  // namespace
+}  // namespace kc::testkit
