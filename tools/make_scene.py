@@ -42,10 +42,8 @@ RATE_LINK = "https://play.google.com/store/apps/details?id=org.kidcards.app"
 SOCIAL_LINK = "https://www.facebook.com/kidcards.app"
 VIDEO_LINK = "https://www.youtube.com/@kidcards.app"
 
-# The sound slider governs one channel: the alphabet's welcome ("Let's learn the
-# alphabet!").  Every channel with a sound controller would set its volume on every
-# frame; one is enough to show the stored sound volume at work.
-SOUND_CONTROLLED_INTRO = 2
+# Every sound controller reads the one stored sound volume; the slider writes it through this one.
+SOUND_SLIDER_TARGET = "audio/intro/level2"
 
 SELECTOR_NAMES = ["one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten",
                   "eleven", "tewlve"]
@@ -169,23 +167,22 @@ def walk_paths(nodes, prefix=""):
 # ---- the parts of the scene --------------------------------------------------------------
 
 def audio_group(sc, lessons, intros, urdu):
-    """Every channel, with the sound controllers on theirs."""
+    """Every channel. Each sound channel carries a sound controller of its own, so that the
+    sound slider sets the volume of every intro, narration and letter sound."""
     music = [r for r in sc.rows if r["kind"] == "music"][0]
     children = [node("music", audio={"clip": sc.snd(music["sound"]), "loop": True, "volume": 1},
                      controllers=[{"class": "volumeManager", "fields": {"slider": "soundPanel/box/musicSlider"}}])]
-    intro_nodes = []
-    for r in intros:
-        n = node(f"level{r['level']}", audio={"clip": sc.snd(r["sound"])})
-        if int(r["level"]) == SOUND_CONTROLLED_INTRO:
-            n["controllers"] = [{"class": "soundManager", "fields": {"slider": "soundPanel/box/soundSlider"}}]
-        intro_nodes.append(n)
-    children.append(node("intro", children=intro_nodes))
+
+    def sound(name, clip):
+        return node(name, audio={"clip": clip},
+                    controllers=[{"class": "soundManager", "fields": {"slider": "soundPanel/box/soundSlider"}}])
+
+    children.append(node("intro", children=[sound(f"level{r['level']}", sc.snd(r["sound"])) for r in intros]))
     for ls in lessons:
         if ls.narrated:
-            children.append(node(ls.cls, children=[node(str(i), audio={"clip": sc.snd(c["sound"])})
+            children.append(node(ls.cls, children=[sound(str(i), sc.snd(c["sound"]))
                                                    for i, c in enumerate(ls.cards)]))
-    children.append(node("urdu", children=[node(f"{int(r['card']):02d}", audio={"clip": sc.snd(r["sound"])})
-                                           for r in urdu]))
+    children.append(node("urdu", children=[sound(f"{int(r['card']):02d}", sc.snd(r["sound"])) for r in urdu]))
     return node("audio", children=children)
 
 
@@ -461,7 +458,8 @@ def sound_panel(sc):
         node("soundIcon", [50, 260, 90, 90], image=sc.pic("pictures/ui/rate.png")),
         node("soundLabel", [150, 240, 200, 40], text=text("Voices", 30, align="left")),
         node("soundSlider", [150, 290, 480, 50], slider={"value": 1, "min": 0, "max": 1,
-                                                         "changed": {"call": "soundManager.SetVolume"}}),
+                                                         "changed": {"call": "soundManager.SetVolume",
+                                                                     "target": SOUND_SLIDER_TARGET}}),
         node("close", [300, 360, 90, 90], image=sc.pic("pictures/ui/quit.png"), button=button("MainMenuManager.back1")),
     ])
     return node("soundPanel", [0, 0, W, H], shown=False, color="#00000088", children=[box])

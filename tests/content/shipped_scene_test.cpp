@@ -67,19 +67,27 @@ TEST_F(ShippedScene, LoadsWithEveryBindingResolved) {
     EXPECT_NO_THROW(check.load_file(kScene));
 }
 
-TEST_F(ShippedScene, EveryControllerOfTheAppIsThereOnceWithEveryFieldSet) {
+TEST_F(ShippedScene, EveryControllerOfTheAppIsThereWithEveryFieldSet) {
     // Fields that no operation reads may stay empty.
     const std::set<std::string> may_be_empty = {"level2alifsound", "oneAudio", "levelAudio", "ad_id"};
-    for (const auto& def : app_classes().all()) {
-        const Placed& p = only(def->name);
+    std::map<std::string, int> count;
+    for (const Placed& p : placed_) {
+        ++count[p.cls];
+        const ClassDef* def = app_classes().find(p.cls);
+        ASSERT_NE(def, nullptr) << p.cls;
         for (const FieldDef& f : def->fields) {
             if (may_be_empty.count(f.name)) continue;
-            ASSERT_TRUE(p.fields.contains(f.name)) << def->name << "." << f.name << " is not set";
+            ASSERT_TRUE(p.fields.contains(f.name)) << p.node << ": " << p.cls << "." << f.name << " is not set";
             const json& v = p.fields[f.name];
-            EXPECT_FALSE(v.is_null()) << def->name << "." << f.name;
+            EXPECT_FALSE(v.is_null()) << p.cls << "." << f.name;
             if (!v.is_array()) continue;
-            for (auto& e : v) EXPECT_FALSE(e.is_null()) << def->name << "." << f.name << " has an empty entry";
+            for (auto& e : v) EXPECT_FALSE(e.is_null()) << p.cls << "." << f.name << " has an empty entry";
         }
+    }
+    // Every sound channel but the music carries its own sound controller.
+    EXPECT_EQ(count["soundManager"], static_cast<int>(scene_["sounds"].size()) - 1);
+    for (const auto& def : app_classes().all()) {
+        if (def->name != "soundManager") EXPECT_EQ(count[def->name], 1) << def->name;
     }
 }
 
