@@ -87,7 +87,8 @@ TEST_F(ShippedScene, EveryControllerOfTheAppIsThereWithEveryFieldSet) {
     // Every sound channel but the music carries its own sound controller.
     EXPECT_EQ(count["soundManager"], static_cast<int>(scene_["sounds"].size()) - 1);
     for (const auto& def : app_classes().all()) {
-        if (def->name != "soundManager") EXPECT_EQ(count[def->name], 1) << def->name;
+        if (def->name == "soundManager") continue;
+        EXPECT_EQ(count[def->name], 1) << def->name;
     }
 }
 
