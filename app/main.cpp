@@ -63,7 +63,11 @@ int headless(int argc, char** argv) {
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help")) {
+#ifdef KIDCARDS_HAVE_SDL
+            std::cout << kc::kSdlUsage;
+#else
             std::cout << kUsage;
+#endif
             return 0;
         }
         if (!std::strcmp(argv[i], "--version")) {
@@ -73,7 +77,7 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--headless")) return headless(argc, argv);
     }
 #ifdef KIDCARDS_HAVE_SDL
-    return kc::run_sdl_app(argc, argv, KIDCARDS_CONTENT_DIR);
+    return kc::run_sdl_app(argc, argv, KIDCARDS_CONTENT_DIR, kc::app_classes(), kc::install_app_services);
 #else
     std::cerr << "this build has no window; run with --headless\n";
     return 2;

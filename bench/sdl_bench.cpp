@@ -1,0 +1,124 @@
+// The windowed loop while nothing moves: the cost of one idle frame against
+// a bare SDL2 loop that only takes its events, and the share of one core the
+// program uses over ten seconds on the menu. Run under a display (xvfb-run).
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/app.h"
+#include "platform/sdl/sdl_app.h"
+
+namespace {
+
+kc::SdlOptions menu_options() {
+    kc::SdlOptions o;
+    o.scene_file = KIDCARDS_CONTENT_DIR "/scene.json";
+    o.mute = true;
+    return o;
+}
+
+// The baseline: a window and a renderer, and an event poll each frame.
+void BM_BareSdlIdleFrame(benchmark::State& state) {
+    SDL_Init(SDL_INIT_VIDEO);
+    SDL_Window* window = SDL_CreateWindow("baseline", 0, 0, 1280, 720, SDL_WINDOW_RESIZABLE);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    for (auto _ : state) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) benchmark::DoNotOptimize(e);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+BENCHMARK(BM_BareSdlIdleFrame);
+
+// The program on its menu: events, the engine's frame (every controller's
+// tick), no redraw because nothing changed.
+void BM_SdlAppIdleFrame(benchmark::State& state) {
+    kc::SdlApp app(menu_options(), KIDCARDS_CONTENT_DIR, kc::app_classes(), kc::install_app_services);
+    app.run(120);  // past the splash, in real time
+    long long redraws = app.redraws();
+    for (auto _ : state) app.step();
+    state.counters["redraws"] = double(app.redraws() - redraws);
+}
+BENCHMARK(BM_SdlAppIdleFrame);
+
+double cpu_seconds_rusage() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// utime + stime from /proc/self/stat, in seconds (clock-tick resolution).
+double cpu_seconds_proc() {
+    std::ifstream in("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string f;
+    long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+        if (i == 14) utime = std::stoll(f);
+        if (i == 15) stime = std::stoll(f);
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Ten seconds of the real loop (sleeping between frames) on the menu.
+void BM_SdlAppIdleCpuShare(benchmark::State& state) {
+    kc::SdlApp app(menu_options(), KIDCARDS_CONTENT_DIR, kc::app_classes(), kc::install_app_services);
+    app.run(120);
+    for (auto _ : state) {
+        double cpu0 = cpu_seconds_rusage(), proc0 = cpu_seconds_proc();
+        auto wall0 = std::chrono::steady_clock::now();
+        long long redraws = app.redraws();
+        app.run(600);
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+        state.counters["core_percent"] = 100 * (cpu_seconds_rusage() - cpu0) / wall;
+        state.counters["core_percent_proc_stat"] = 100 * (cpu_seconds_proc() - proc0) / wall;
+        state.counters["wall_s"] = wall;
+        state.counters["redraws"] = double(app.redraws() - redraws);
+    }
+}
+BENCHMARK(BM_SdlAppIdleCpuShare)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The same ten seconds for the bare SDL2 loop: events, then sleep until the
+// next 1/60 s. What the program costs above this is its own.
+void BM_BareSdlIdleCpuShare(benchmark::State& state) {
+    SDL_Init(SDL_INIT_VIDEO);
+    SDL_Window* window = SDL_CreateWindow("baseline", 0, 0, 1280, 720, SDL_WINDOW_RESIZABLE);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    for (auto _ : state) {
+        double cpu0 = cpu_seconds_rusage(), proc0 = cpu_seconds_proc();
+        auto wall0 = std::chrono::steady_clock::now();
+        Uint64 next = SDL_GetTicks64();
+        for (int frame = 0; frame < 600; ++frame) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) benchmark::DoNotOptimize(e);
+            next += 1000 / 60;
+            Uint64 now = SDL_GetTicks64();
+            if (next > now) SDL_Delay(Uint32(next - now));
+        }
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+        state.counters["core_percent"] = 100 * (cpu_seconds_rusage() - cpu0) / wall;
+        state.counters["core_percent_proc_stat"] = 100 * (cpu_seconds_proc() - proc0) / wall;
+        state.counters["wall_s"] = wall;
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+BENCHMARK(BM_BareSdlIdleCpuShare)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

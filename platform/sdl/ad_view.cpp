@@ -1,0 +1,89 @@
+#include "platform/sdl/ad_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace kc {
+
+void AdView::show_banner(int banner_id, int width, int height, bool top) {
+    banners_[banner_id] = Banner{width, height, top};
+    changed_();
+}
+
+void AdView::hide_banner(int banner_id) {
+    if (banners_.erase(banner_id)) changed_();
+}
+
+void AdView::show_fullscreen(FullscreenAd kind, std::function<void()> on_reward, std::function<void()> on_closed) {
+    fullscreen_ = Fullscreen{kind, std::move(on_reward), std::move(on_closed), std::nullopt,
+                             kind == FullscreenAd::rewarded ? int(kRewardSeconds) : 0,
+                             kind == FullscreenAd::interstitial};
+    changed_();
+}
+
+void AdView::clear() {
+    banners_.clear();
+    fullscreen_.reset();
+}
+
+void AdView::update(float now) {
+    if (!fullscreen_ || fullscreen_->closable) return;
+    if (!fullscreen_->shown_at) fullscreen_->shown_at = now;
+    float left = kRewardSeconds - (now - *fullscreen_->shown_at);
+    int seconds = std::max(0, int(std::ceil(left)));
+    if (seconds != fullscreen_->seconds_left) {
+        fullscreen_->seconds_left = seconds;
+        changed_();
+    }
+    if (left > 0) return;
+    fullscreen_->closable = true;
+    changed_();
+    if (fullscreen_->on_reward) run_("reward", fullscreen_->on_reward);
+}
+
+Box AdView::close_box(Box design) const {
+    float side = std::max(48.f, design.h * 0.1f);
+    return Box{design.x + design.w - side - 16, design.y + 16, side, side};
+}
+
+bool AdView::press(Point p) {
+    if (!fullscreen_) return false;
+    if (fullscreen_->closable && close_box(design_).contains(p.x, p.y)) {
+        auto closed = std::move(fullscreen_->on_closed);
+        fullscreen_.reset();
+        changed_();
+        if (closed) run_("closed", closed);
+    }
+    return true;
+}
+
+void AdView::draw(SceneRenderer& r, Box design) {
+    design_ = design;  // where the close button is for the next press
+    for (const auto& [id, b] : banners_) {
+        float w = float(b.width > 0 ? b.width : int(kBannerWidth)), h = float(b.height > 0 ? b.height : int(kBannerHeight));
+        Box strip{design.x + (design.w - w) / 2, b.top ? design.y : design.y + design.h - h, w, h};
+        r.fill(strip, Color{255, 213, 79, 255});
+        r.outline(strip, Color{120, 90, 0, 255}, 2);
+        r.label("Test ad", strip, h * 0.5f, Color{60, 40, 0, 255});
+    }
+    if (!fullscreen_) return;
+    r.fill(design, Color{32, 40, 64, 255});
+    bool rewarded = fullscreen_->kind == FullscreenAd::rewarded;
+    Box title{design.x, design.y + design.h * 0.3f, design.w, design.h * 0.2f};
+    r.label("Test ad", title, design.h * 0.12f, Color{255, 255, 255, 255});
+    Box kind{design.x, design.y + design.h * 0.5f, design.w, design.h * 0.1f};
+    r.label(rewarded ? "Rewarded" : "Interstitial", kind, design.h * 0.06f, Color{200, 210, 240, 255});
+    if (rewarded && !fullscreen_->closable) {
+        Box count{design.x, design.y + design.h * 0.62f, design.w, design.h * 0.1f};
+        r.label("Reward in " + std::to_string(fullscreen_->seconds_left), count, design.h * 0.06f,
+                Color{255, 213, 79, 255});
+    }
+    if (fullscreen_->closable) {
+        Box close = close_box(design);
+        r.fill(close, Color{255, 255, 255, 255});
+        r.label("X", close, close.h * 0.7f, Color{32, 40, 64, 255});
+    }
+}
+
+}  // namespace kc

@@ -1,0 +1,60 @@
+// The stand-in ad SDK's ads on screen: banner strips, and one full-screen
+// ad at a time with its close button (the rewarded one after a countdown).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "platform/ad_display.h"
+#include "platform/sdl/layout.h"
+#include "platform/sdl/renderer.h"
+
+namespace kc {
+
+class AdView : public AdDisplay {
+public:
+    static constexpr float kRewardSeconds = 5;
+    static constexpr float kBannerWidth = 320, kBannerHeight = 50;
+
+    // `run` calls the SDK's callbacks so that a failure in one is reported
+    // and the program goes on; `changed` asks for a redraw.
+    AdView(std::function<void(const char*, const std::function<void()>&)> run, std::function<void()> changed)
+        : run_(std::move(run)), changed_(std::move(changed)) {}
+
+    void show_banner(int banner_id, int width, int height, bool top) override;
+    void hide_banner(int banner_id) override;
+    void show_fullscreen(FullscreenAd kind, std::function<void()> on_reward,
+                         std::function<void()> on_closed) override;
+
+    // Advances the countdown; pays the reward when it ends.
+    void update(float now);
+    // A press at a design point: true when a full-screen ad takes it (it
+    // covers the app), closing the ad when the press is on its close button.
+    bool press(Point design);
+    bool covers_app() const { return fullscreen_.has_value(); }
+    void draw(SceneRenderer& r, Box design);
+    void clear();
+
+private:
+    struct Banner {
+        int width, height;
+        bool top;
+    };
+    struct Fullscreen {
+        FullscreenAd kind;
+        std::function<void()> on_reward, on_closed;
+        std::optional<float> shown_at;  // set on the first update
+        int seconds_left = 0;
+        bool closable = false;
+    };
+    Box close_box(Box design) const;
+
+    std::function<void(const char*, const std::function<void()>&)> run_;
+    std::function<void()> changed_;
+    std::map<int, Banner> banners_;
+    std::optional<Fullscreen> fullscreen_;
+    Box design_;
+};
+
+}  // namespace kc

@@ -1,0 +1,244 @@
+#include "platform/sdl/renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kc {
+
+namespace {
+
+const char* font_file(Face face) {
+    switch (face) {
+        case Face::sans: return "NotoSans-Regular.ttf";
+        case Face::sans_bold: return "NotoSans-Bold.ttf";
+        case Face::urdu: return "NotoNastaliqUrdu-Regular.ttf";
+    }
+    return "";
+}
+
+const char* const kSystemFontDirs[] = {"/usr/share/fonts/truetype/noto", "/usr/share/fonts/noto"};
+
+void set_color(SDL_Renderer* r, Color c) { SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a); }
+
+// `inner` scaled to fit inside `box` without changing its shape, centred.
+Box fit_inside(float w, float h, const Box& box) {
+    if (w <= 0 || h <= 0) return box;
+    float s = std::min(box.w / w, box.h / h);
+    return Box{box.x + (box.w - w * s) / 2, box.y + (box.h - h * s) / 2, w * s, h * s};
+}
+
+}  // namespace
+
+// ---- Fonts -----------------------------------------------------------------
+
+Fonts::Fonts(std::string content_dir, const StderrLog& log) : content_dir_(std::move(content_dir)), log_(&log) {}
+
+Fonts::~Fonts() { clear(); }
+
+void Fonts::clear() {
+    for (auto& [key, font] : open_)
+        if (font) TTF_CloseFont(font);
+    open_.clear();
+}
+
+TTF_Font* Fonts::get(Face face, int pixels, bool rtl) {
+    pixels = std::clamp(pixels, 4, 1000);
+    auto key = std::make_tuple(face, pixels, rtl);
+    if (auto it = open_.find(key); it != open_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont((content_dir_ + "/fonts/" + font_file(face)).c_str(), pixels);
+    for (const char* dir : kSystemFontDirs) {
+        if (font) break;
+        font = TTF_OpenFont((std::string(dir) + "/" + font_file(face)).c_str(), pixels);
+    }
+    if (!font && !reported_[face]) {
+        reported_[face] = true;
+        log_->error(std::string("cannot open the font ") + font_file(face) + " (looked in " + content_dir_ +
+                    "/fonts and " + kSystemFontDirs[0] + "): " + TTF_GetError());
+    }
+    if (font && rtl) {
+        TTF_SetFontDirection(font, TTF_DIRECTION_RTL);
+        TTF_SetFontScriptName(font, "Arab");
+    }
+    open_[key] = font;
+    return font;
+}
+
+// ---- SceneRenderer ---------------------------------------------------------
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::string content_dir, const StderrLog& log)
+    : renderer_(renderer), log_(&log), fonts_(std::move(content_dir), log) {}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [file, t] : pictures_)
+        if (t) SDL_DestroyTexture(t);
+    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+}
+
+SDL_FRect SceneRenderer::to_window(const Box& box) const {
+    Box w = letterbox_.to_window(box);
+    return SDL_FRect{w.x, w.y, w.w, w.h};
+}
+
+void SceneRenderer::begin(const Letterbox& letterbox, Box design) {
+    letterbox_ = letterbox;
+    if (letterbox.scale != text_scale_) {
+        // Texts are rendered at the window's pixel size, so a new scale
+        // needs new textures.
+        for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+        texts_.clear();
+        fonts_.clear();
+        text_scale_ = letterbox.scale;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clip_ = Box{-1, -1, -1, -1};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    fill(design, Color{255, 255, 255, 255});
+    set_clip(design);
+}
+
+void SceneRenderer::set_clip(const Box& c) {
+    if (c.x == clip_.x && c.y == clip_.y && c.w == clip_.w && c.h == clip_.h) return;
+    clip_ = c;
+    Box w = letterbox_.to_window(c);
+    int left = int(std::floor(w.x)), top = int(std::floor(w.y));
+    SDL_Rect r{left, top, std::max(1, int(std::ceil(w.x + w.w)) - left), std::max(1, int(std::ceil(w.y + w.h)) - top)};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SceneRenderer::no_clip() {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clip_ = Box{-1, -1, -1, -1};
+}
+
+void SceneRenderer::fill(const Box& box, Color color) {
+    if (color.a == 0) return;
+    set_color(renderer_, color);
+    SDL_FRect r = to_window(box);
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+void SceneRenderer::outline(const Box& b, Color color, float t) {
+    fill(Box{b.x, b.y, b.w, t}, color);
+    fill(Box{b.x, b.y + b.h - t, b.w, t}, color);
+    fill(Box{b.x, b.y + t, t, b.h - 2 * t}, color);
+    fill(Box{b.x + b.w - t, b.y + t, t, b.h - 2 * t}, color);
+}
+
+void SceneRenderer::draw_scene(const std::vector<Placed>& placed, const std::string& base_dir, const Node* focused) {
+    for (const Placed& p : placed) draw_node(p, base_dir, focused);
+}
+
+void SceneRenderer::draw_node(const Placed& p, const std::string& base_dir, const Node* focused) {
+    if (p.box.w <= 0 || p.box.h <= 0 || p.clip.w <= 0 || p.clip.h <= 0) return;
+    const Node& n = *p.node;
+    set_clip(p.clip);
+    fill(p.box, n.color);
+    if (n.image && n.image->picture()) draw_picture(*n.image->picture(), *n.image, p.box, base_dir);
+    if (n.text) draw_text(n.text->style(), p.box);
+    if (n.slider) draw_slider(*n.slider, p.box);
+    if (n.button && n.button->pressed) fill(p.box, Color{0, 0, 0, 90});
+    if (&n == focused) outline(p.box, Color{30, 110, 230, 255}, 4);
+}
+
+SDL_Texture* SceneRenderer::picture_texture(const std::string& file) {
+    auto [it, added] = pictures_.try_emplace(file, nullptr);
+    if (added) {
+        it->second = IMG_LoadTexture(renderer_, file.c_str());
+        if (!it->second) log_->error("cannot load picture " + file + ": " + IMG_GetError());
+    }
+    return it->second;
+}
+
+void SceneRenderer::draw_picture(const Picture& picture, const ImageWidget& widget, const Box& box,
+                                 const std::string& base_dir) {
+    const std::string& file = picture.file();
+    SDL_Texture* t = picture_texture(file.starts_with('/') ? file : base_dir + "/" + file);
+    if (!t) {
+        draw_placeholder(box);
+        return;
+    }
+    Box dest = box;
+    if (widget.preserve_aspect) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+        dest = fit_inside(float(w), float(h), box);
+    }
+    SDL_FRect r = to_window(dest);
+    SDL_RenderCopyF(renderer_, t, nullptr, &r);
+}
+
+void SceneRenderer::draw_placeholder(const Box& box) {
+    fill(box, Color{190, 190, 190, 255});
+    outline(box, Color{120, 120, 120, 255}, std::max(1.f, std::min(box.w, box.h) / 40));
+    label("?", box, std::min(box.w, box.h) * 0.6f, Color{90, 90, 90, 255});
+}
+
+void SceneRenderer::draw_text(const TextStyle& style, const Box& box) {
+    if (style.value.empty() || style.color.a == 0) return;
+    int pixels = int(std::lround(style.size * letterbox_.scale));
+    int wrap = std::max(1, int(box.w * letterbox_.scale));
+    const TextTexture* t = text_texture(style, pixels, wrap);
+    if (!t) return;
+    Box win = letterbox_.to_window(box);
+    float s = std::min({1.f, win.w / float(t->w), win.h / float(t->h)});  // shrink what does not fit
+    float w = float(t->w) * s, h = float(t->h) * s;
+    float x = style.align == "left" ? win.x : style.align == "right" ? win.x + win.w - w : win.x + (win.w - w) / 2;
+    SDL_FRect r{x, win.y + (win.h - h) / 2, w, h};
+    SDL_RenderCopyF(renderer_, t->texture, nullptr, &r);
+}
+
+const SceneRenderer::TextTexture* SceneRenderer::text_texture(const TextStyle& style, int pixels, int wrap) {
+    std::string key = style.font + '|' + std::to_string(pixels) + '|' + std::to_string(wrap) + '|' +
+                      (style.rtl ? "r" : "l") + style.align + '|' + std::to_string(style.color.r) + ',' +
+                      std::to_string(style.color.g) + ',' + std::to_string(style.color.b) + ',' +
+                      std::to_string(style.color.a) + '|' + style.value;
+    if (auto it = texts_.find(key); it != texts_.end()) return it->second.texture ? &it->second : nullptr;
+    TextTexture& out = texts_[key];
+    Face face = style.font == "urdu" ? Face::urdu : style.font == "bold" ? Face::sans_bold : Face::sans;
+    TTF_Font* font = fonts_.get(face, pixels, style.rtl);
+    if (!font) return nullptr;
+    TTF_SetFontWrappedAlign(font, style.align == "left"    ? TTF_WRAPPED_ALIGN_LEFT
+                                  : style.align == "right" ? TTF_WRAPPED_ALIGN_RIGHT
+                                                           : TTF_WRAPPED_ALIGN_CENTER);
+    SDL_Color c{style.color.r, style.color.g, style.color.b, style.color.a};
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, style.value.c_str(), c, Uint32(wrap));
+    if (!surface) {
+        log_->error("cannot draw the text \"" + style.value + "\": " + TTF_GetError());
+        return nullptr;
+    }
+    out.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    out.w = surface->w;
+    out.h = surface->h;
+    SDL_FreeSurface(surface);
+    return out.texture ? &out : nullptr;
+}
+
+void SceneRenderer::label(const std::string& text, const Box& box, float size, Color color, Face face) {
+    TextStyle style;
+    style.value = text;
+    style.size = size;
+    style.color = color;
+    style.font = face == Face::urdu ? "urdu" : face == Face::sans_bold ? "bold" : "sans";
+    draw_text(style, box);
+}
+
+void SceneRenderer::draw_slider(const Slider& slider, const Box& box) {
+    float span = slider.max - slider.min;
+    float t = span > 0 ? std::clamp((slider.value() - slider.min) / span, 0.f, 1.f) : 0.f;
+    if (!(t == t)) t = 0;
+    float track_h = std::max(4.f, box.h * 0.25f);
+    SliderTrack track = slider_track(box);
+    float knob = track.knob, left = track.left, width = track.width;
+    float mid = box.y + box.h / 2;
+    fill(Box{left, mid - track_h / 2, width, track_h}, Color{200, 200, 200, 255});
+    fill(Box{left, mid - track_h / 2, width * t, track_h}, Color{74, 144, 226, 255});
+    Box handle{left + width * t - knob / 2, mid - knob / 2, knob, knob};
+    fill(handle, Color{255, 255, 255, 255});
+    outline(handle, Color{60, 60, 60, 255}, std::max(1.f, knob / 12));
+}
+
+}  // namespace kc

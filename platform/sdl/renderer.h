@@ -1,0 +1,82 @@
+// Draws the scene with SDL_Renderer: fills, pictures, texts, sliders and
+// button states, in design pixels mapped through the letterbox.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene.h"
+#include "platform/sdl/layout.h"
+#include "platform/sdl/log.h"
+
+namespace kc {
+
+enum class Face { sans, sans_bold, urdu };
+
+// The shipped fonts, each opened once per pixel size and direction.
+class Fonts {
+public:
+    Fonts(std::string content_dir, const StderrLog& log);
+    ~Fonts();
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+    // Null when the font file cannot be opened (reported once).
+    TTF_Font* get(Face face, int pixels, bool rtl);
+    void clear();
+
+private:
+    std::string content_dir_;
+    const StderrLog* log_;
+    std::map<std::tuple<Face, int, bool>, TTF_Font*> open_;
+    std::map<Face, bool> reported_;
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer(SDL_Renderer* renderer, std::string content_dir, const StderrLog& log);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Clears the window (bars black, design area white) and sets the mapping.
+    void begin(const Letterbox& letterbox, Box design);
+    void draw_scene(const std::vector<Placed>& placed, const std::string& base_dir, const Node* focused);
+
+    // Helpers for what is drawn over the scene (the ads); design pixels.
+    void no_clip();
+    void fill(const Box& box, Color color);
+    void outline(const Box& box, Color color, float thickness);
+    void label(const std::string& text, const Box& box, float size, Color color, Face face = Face::sans_bold);
+
+private:
+    struct TextTexture {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+    };
+    void draw_node(const Placed& p, const std::string& base_dir, const Node* focused);
+    void draw_picture(const Picture& picture, const ImageWidget& widget, const Box& box, const std::string& base_dir);
+    void draw_placeholder(const Box& box);
+    void draw_text(const TextStyle& style, const Box& box);
+    void draw_slider(const Slider& slider, const Box& box);
+    void set_clip(const Box& design_clip);
+    SDL_Texture* picture_texture(const std::string& file);
+    const TextTexture* text_texture(const TextStyle& style, int pixels, int wrap);
+    SDL_FRect to_window(const Box& box) const;
+
+    SDL_Renderer* renderer_;
+    const StderrLog* log_;
+    Fonts fonts_;
+    Letterbox letterbox_;
+    Box clip_{-1, -1, -1, -1};
+    float text_scale_ = 0;  // the letterbox scale the text textures were made for
+    std::unordered_map<std::string, SDL_Texture*> pictures_;  // by file; null: broken
+    std::unordered_map<std::string, TextTexture> texts_;
+};
+
+}  // namespace kc

@@ -1,0 +1,480 @@
+#include "platform/sdl/sdl_app.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/prefs.h"
+#include "platform/sdl/ad_view.h"
+#include "platform/sdl/layout.h"
+#include "platform/sdl/log.h"
+#include "platform/sdl/renderer.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace kc {
+
+namespace {
+
+// How far (design pixels) a press on a button inside a scroll view moves
+// before it becomes a drag of the view.
+constexpr float kDragThreshold = 12;
+
+// SDL, its image and font libraries: initialised for one window's life.
+struct SdlLibraries {
+    SdlLibraries() {
+        SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+            throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
+        if (TTF_Init() != 0) {
+            SDL_Quit();
+            throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+        }
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    }
+    ~SdlLibraries() {
+        IMG_Quit();
+        TTF_Quit();
+        SDL_Quit();
+    }
+    SdlLibraries(const SdlLibraries&) = delete;
+    SdlLibraries& operator=(const SdlLibraries&) = delete;
+};
+
+std::unique_ptr<PrefStore> open_prefs(const StderrLog& log) {
+    char* dir = SDL_GetPrefPath("Kidcards", "kidcards");
+    if (!dir) {
+        log.error(std::string("no folder for preferences (") + SDL_GetError() + "); settings will not be kept");
+        return std::make_unique<MemoryPrefs>();
+    }
+    std::string file = std::string(dir) + "prefs.json";
+    SDL_free(dir);
+    return std::make_unique<FilePrefs>(file, [&log](const std::string& text) { log.error(text); });
+}
+
+}  // namespace
+
+struct SdlApp::Impl {
+    // The pointer (mouse or one finger) from press to release.
+    struct Pointer {
+        bool down = false;
+        SDL_FingerID finger = -1;  // -1: the mouse
+        Point from;
+        Node* button = nullptr;
+        Node* slider = nullptr;
+        Box slider_box;
+        Node* scroll = nullptr;
+        bool dragging_scroll = false;
+        float scroll_from = 0, scroll_spare = 0;
+    };
+
+    SdlOptions options;
+    std::string content_dir;
+    StderrLog log;
+    SdlLibraries libraries;
+    // Members go in reverse order: the engine first (its shutdown flushes
+    // the preferences and ends the services that may still draw ads or play
+    // sounds), the window and SDL last; also when the constructor throws.
+    std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> window_owner{nullptr, SDL_DestroyWindow};
+    std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> renderer_owner{nullptr, SDL_DestroyRenderer};
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SceneRenderer> painter;
+    std::unique_ptr<SdlAudio> audio;
+    std::unique_ptr<AdView> ads;
+    std::unique_ptr<SdlBackend> backend;
+    std::unique_ptr<PrefStore> prefs;
+    std::unique_ptr<Engine> engine;
+    Uint64 started = 0;
+    double frame_seconds = 1.0 / 60;
+    long long redraw_count = 0;
+    Pointer pointer;
+    Node* focused = nullptr;
+    int exit_status = 0;
+
+    Impl(const SdlOptions& o, const std::string& content, const ClassRegistry& classes, Engine::Setup setup);
+    ~Impl();
+    void open_window();
+    bool step();
+    void handle(const SDL_Event& e);
+    void handle_window(const SDL_WindowEvent& e);
+    void handle_key(const SDL_KeyboardEvent& e);
+    void press(Point window_px);
+    void drag(Point window_px);
+    void release(Point window_px);
+    void press_button(Node* node);
+    void move_focus(int direction);
+    void sleep_until(double deadline);
+    void push_scripted_clicks(long long frame);
+    void update_screen_size();
+    void paint();
+    void draw();
+    bool save_screenshot();
+    Letterbox letterbox() const;
+    Box design_box() const;
+    Point to_design(Point window_px) const { return letterbox().to_design(window_px); }
+    Point mouse_to_pixels(int x, int y) const;
+    float now() const;
+};
+
+SdlApp::Impl::Impl(const SdlOptions& o, const std::string& content, const ClassRegistry& classes,
+                   Engine::Setup setup)
+    : options(o), content_dir(content), log(o.log_level) {
+    if (options.scene_file.empty()) options.scene_file = content_dir + "/scene.json";
+    open_window();
+    painter = std::make_unique<SceneRenderer>(renderer, content_dir, log);
+    audio = std::make_unique<SdlAudio>(log, options.mute);
+    ads = std::make_unique<AdView>(
+        [this](const char* what, const std::function<void()>& callback) {
+            engine->guarded("ad", what, callback);
+        },
+        [this] { backend->mark_dirty(); });
+    backend = std::make_unique<SdlBackend>(log, *audio, *ads, options.android);
+    update_screen_size();
+    prefs = open_prefs(log);
+    engine = std::make_unique<Engine>(*backend, *prefs, classes, std::move(setup));
+    backend->attach(*engine);
+    auto begin = std::chrono::steady_clock::now();
+    engine->load_file(options.scene_file);
+    auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    log.info("loaded " + options.scene_file + " in " + std::to_string(int(ms)) + " ms");
+    for (const auto& click : options.clicks)
+        if (!engine->scene().find(click.path))
+            throw std::runtime_error("--click: no node at path \"" + click.path + "\"");
+    started = SDL_GetPerformanceCounter();
+}
+
+SdlApp::Impl::~Impl() = default;
+
+void SdlApp::Impl::open_window() {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window = SDL_CreateWindow("Kidcards", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                              options.height, flags);
+    if (!window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    window_owner.reset(window);
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    renderer_owner.reset(renderer);
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        frame_seconds = 1.0 / mode.refresh_rate;
+}
+
+float SdlApp::Impl::now() const {
+    return float(double(SDL_GetPerformanceCounter() - started) / double(SDL_GetPerformanceFrequency()));
+}
+
+void SdlApp::Impl::update_screen_size() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    backend->set_screen(ScreenSize{w, h});
+}
+
+Letterbox SdlApp::Impl::letterbox() const {
+    ScreenSize s = backend->screen();
+    const DesignSize& d = engine->scene().design;
+    return Letterbox::fit(s.width, s.height, d.width, d.height);
+}
+
+Box SdlApp::Impl::design_box() const {
+    const DesignSize& d = engine->scene().design;
+    return Box{0, 0, float(d.width), float(d.height)};
+}
+
+Point SdlApp::Impl::mouse_to_pixels(int x, int y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    ScreenSize s = backend->screen();
+    return Point{float(x) * float(s.width) / float(std::max(ww, 1)), float(y) * float(s.height) / float(std::max(wh, 1))};
+}
+
+// ---- The frame -------------------------------------------------------------
+
+bool SdlApp::Impl::step() {
+    long long next = engine->frame() + 1;
+    push_scripted_clicks(next);
+    for (SDL_Event e; SDL_PollEvent(&e);) handle(e);
+    if (backend->quit_requested()) return false;
+    float clock = now();
+    ads->update(clock);
+    engine->run_frame(clock);
+    backend->frame_done();
+    bool last = options.frames > 0 && engine->frame() + 1 >= options.frames;
+    if (last && !options.screenshot.empty()) {
+        if (!save_screenshot()) exit_status = 1;
+        backend->mark_dirty();
+    }
+    if (backend->take_dirty()) draw();
+    if (focused && !focused->active()) focused = nullptr;
+    return !last && !backend->quit_requested();
+}
+
+void SdlApp::Impl::paint() {
+    painter->begin(letterbox(), design_box());
+    painter->draw_scene(layout_scene(engine->scene()), engine->scene().base_dir, focused);
+    painter->no_clip();
+    ads->draw(*painter, design_box());
+}
+
+void SdlApp::Impl::draw() {
+    paint();
+    SDL_RenderPresent(renderer);
+    ++redraw_count;
+}
+
+// Reads the picture back before it is presented, when the back buffer
+// still holds it.
+bool SdlApp::Impl::save_screenshot() {
+    paint();
+    ScreenSize s = backend->screen();
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, s.width, s.height, 32, SDL_PIXELFORMAT_RGBA32);
+    bool ok = shot && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0 &&
+              IMG_SavePNG(shot, options.screenshot.c_str()) == 0;
+    if (!ok) log.error("cannot save the screenshot " + options.screenshot + ": " + SDL_GetError());
+    else log.info("saved " + options.screenshot);
+    if (shot) SDL_FreeSurface(shot);
+    return ok;
+}
+
+void SdlApp::Impl::push_scripted_clicks(long long frame) {
+    for (const auto& click : options.clicks) {
+        bool down = click.frame == frame, up = click.frame + 1 == frame;
+        if (!down && !up) continue;
+        Node* node = engine->scene().find(click.path);
+        auto placed = layout_scene(engine->scene());
+        const Placed* p = find_placed(placed, node);
+        if (!p) {
+            log.error("--click " + click.path + ": the node is not shown at frame " + std::to_string(frame));
+            continue;
+        }
+        Point px = letterbox().to_window(Point{p->box.centre_x(), p->box.centre_y()});
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        ScreenSize s = backend->screen();
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = int(px.x * float(ww) / float(std::max(s.width, 1)));
+        e.button.y = int(px.y * float(wh) / float(std::max(s.height, 1)));
+        SDL_PushEvent(&e);
+    }
+}
+
+// ---- Input -----------------------------------------------------------------
+
+void SdlApp::Impl::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: backend->request_quit(); break;
+        case SDL_WINDOWEVENT: handle_window(e.window); break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            painter = std::make_unique<SceneRenderer>(renderer, content_dir, log);
+            backend->mark_dirty();
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: handle_key(e.key); break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !pointer.down) {
+                pointer.finger = -1;
+                press(mouse_to_pixels(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && pointer.down && pointer.finger == -1)
+                drag(mouse_to_pixels(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && pointer.down &&
+                pointer.finger == -1)
+                release(mouse_to_pixels(e.button.x, e.button.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            ScreenSize s = backend->screen();
+            Point px{e.tfinger.x * float(s.width), e.tfinger.y * float(s.height)};
+            if (e.type == SDL_FINGERDOWN && !pointer.down) {
+                pointer.finger = e.tfinger.fingerId;
+                press(px);
+            } else if (pointer.down && pointer.finger == e.tfinger.fingerId) {
+                if (e.type == SDL_FINGERMOTION) drag(px);
+                else release(px);
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+void SdlApp::Impl::handle_window(const SDL_WindowEvent& e) {
+    if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.event == SDL_WINDOWEVENT_RESIZED) update_screen_size();
+    if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.event == SDL_WINDOWEVENT_RESIZED ||
+        e.event == SDL_WINDOWEVENT_EXPOSED || e.event == SDL_WINDOWEVENT_SHOWN ||
+        e.event == SDL_WINDOWEVENT_RESTORED)
+        backend->mark_dirty();
+}
+
+void SdlApp::Impl::handle_key(const SDL_KeyboardEvent& e) {
+    SDL_Keycode key = e.keysym.sym;
+    bool down = e.type == SDL_KEYDOWN;
+    if (key == SDLK_AC_BACK || (key == SDLK_ESCAPE && options.android)) {
+        backend->set_back_key(down);
+        return;
+    }
+    if (!down || e.repeat || ads->covers_app()) return;
+    switch (key) {
+        case SDLK_RIGHT: press_button(button_for_operation(layout_scene(engine->scene()), "next")); break;
+        case SDLK_LEFT: press_button(button_for_operation(layout_scene(engine->scene()), "prev")); break;
+        case SDLK_TAB: move_focus((e.keysym.mod & KMOD_SHIFT) ? -1 : 1); break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_SPACE:
+            if (focused && focused->active()) press_button(focused);
+            break;
+        default: break;
+    }
+}
+
+void SdlApp::Impl::press_button(Node* node) {
+    if (node) engine->click(*node);
+}
+
+// Tab walks the shown buttons in drawing order; Enter or space presses the
+// one with the focus.
+void SdlApp::Impl::move_focus(int direction) {
+    std::vector<Node*> buttons;
+    for (const Placed& p : layout_scene(engine->scene()))
+        if (p.node->button) buttons.push_back(p.node);
+    if (buttons.empty()) return;
+    auto it = std::find(buttons.begin(), buttons.end(), focused);
+    long n = long(buttons.size());
+    long at = it == buttons.end() ? (direction > 0 ? 0 : n - 1) : ((it - buttons.begin()) + direction + n) % n;
+    focused = buttons[std::size_t(at)];
+    backend->mark_dirty();
+}
+
+void SdlApp::Impl::press(Point window_px) {
+    Point p = to_design(window_px);
+    if (ads->press(p)) return;
+    auto placed = layout_scene(engine->scene());
+    PointerHit hit = hit_test(placed, p);
+    SDL_FingerID finger = pointer.finger;
+    pointer = Pointer{};
+    pointer.down = true;
+    pointer.finger = finger;
+    pointer.from = p;
+    pointer.scroll = hit.scroll;
+    if (hit.scroll) {
+        const Placed* view = find_placed(placed, hit.scroll);
+        const Placed* content = find_placed(placed, engine->scene().find(hit.scroll->scroll->content));
+        if (view && content) pointer.scroll_spare = std::max(0.f, content->box.w - view->box.w);
+        pointer.scroll_from = hit.scroll->scroll->x();
+        pointer.dragging_scroll = !hit.button && !hit.slider;
+    }
+    if (hit.slider) {
+        pointer.slider = hit.slider;
+        pointer.slider_box = find_placed(placed, hit.slider)->box;
+        engine->move_slider(*hit.slider->slider, slider_value_at(*hit.slider->slider, pointer.slider_box, p.x));
+    } else if (hit.button) {
+        pointer.button = hit.button;
+        hit.button->button->pressed = true;
+    }
+    backend->mark_dirty();
+}
+
+void SdlApp::Impl::drag(Point window_px) {
+    Point p = to_design(window_px);
+    if (pointer.slider) {
+        if (pointer.slider->active())
+            engine->move_slider(*pointer.slider->slider, slider_value_at(*pointer.slider->slider, pointer.slider_box, p.x));
+        backend->mark_dirty();
+        return;
+    }
+    if (pointer.button && pointer.scroll && std::fabs(p.x - pointer.from.x) > kDragThreshold) {
+        pointer.button->button->pressed = false;
+        pointer.button = nullptr;
+        pointer.dragging_scroll = true;
+        backend->mark_dirty();
+    }
+    if (pointer.dragging_scroll && pointer.scroll_spare > 0 && pointer.scroll->active()) {
+        ScrollView& view = *pointer.scroll->scroll;
+        float x = std::clamp(pointer.scroll_from - (p.x - pointer.from.x) / pointer.scroll_spare, 0.f, 1.f);
+        if (x != view.x()) view.set_normalized(x, view.y());
+    }
+}
+
+void SdlApp::Impl::release(Point window_px) {
+    Node* button = pointer.button;
+    pointer = Pointer{};
+    if (!button) return;
+    button->button->pressed = false;
+    backend->mark_dirty();
+    // The press counts only if it ends on the button that took it.
+    PointerHit hit = hit_test(layout_scene(engine->scene()), to_design(window_px));
+    if (hit.button == button) engine->click(*button);
+}
+
+// ---- The loop --------------------------------------------------------------
+
+// Sleeps in the event wait so that input is taken as it comes.
+void SdlApp::Impl::sleep_until(double deadline) {
+    for (;;) {
+        double left = deadline - double(now());
+        if (left <= 0) return;
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, std::max(1, int(std::ceil(left * 1000))))) handle(e);
+        if (backend->quit_requested()) return;
+    }
+}
+
+SdlApp::SdlApp(const SdlOptions& options, const std::string& content_dir, const ClassRegistry& classes,
+               Engine::Setup setup)
+    : impl_(std::make_unique<Impl>(options, content_dir, classes, std::move(setup))) {}
+
+SdlApp::~SdlApp() = default;
+
+bool SdlApp::step() { return impl_->step(); }
+
+Engine& SdlApp::engine() { return *impl_->engine; }
+
+long long SdlApp::redraws() const { return impl_->redraw_count; }
+
+int SdlApp::run(long long max_frames) {
+    double next = impl_->now();
+    for (long long n = 1; impl_->step() && n != max_frames; ++n) {
+        next += impl_->frame_seconds;
+        double now = impl_->now();
+        if (next < now - impl_->frame_seconds) next = now;  // after a stall, no burst of frames
+        impl_->sleep_until(next);
+    }
+    return impl_->exit_status;
+}
+
+int run_sdl_app(int argc, char** argv, const std::string& content_dir, const ClassRegistry& classes,
+                const Engine::Setup& setup) {
+    ParsedOptions parsed = parse_sdl_options(argc, argv);
+    if (!parsed.options) {
+        std::fputs(parsed.message.c_str(), parsed.status == 0 ? stdout : stderr);
+        return parsed.status;
+    }
+    try {
+        SdlApp app(*parsed.options, content_dir, classes, setup);
+        return app.run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        return 1;
+    }
+}
+
+}  // namespace kc

@@ -1,0 +1,48 @@
+// The program in a window: SDL2 drawing, input, sound, preferences and the
+// frame loop around the engine. The app's classes and services are passed
+// in, so the platform does not depend on the app.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/registry.h"
+#include "platform/sdl/options.h"
+
+namespace kc {
+
+// Parses the command line (see kSdlUsage), opens the window on the scene
+// and runs until the app quits or the window is closed. Returns the exit
+// status: 0, 1 when the scene or the window cannot be opened, 2 for a bad
+// command line.
+int run_sdl_app(int argc, char** argv, const std::string& content_dir, const ClassRegistry& classes,
+                const Engine::Setup& setup);
+
+class SdlApp {
+public:
+    // Opens the window and loads the scene; throws std::runtime_error (or
+    // LoadError) saying why when either fails.
+    SdlApp(const SdlOptions& options, const std::string& content_dir, const ClassRegistry& classes,
+           Engine::Setup setup);
+    ~SdlApp();
+    SdlApp(const SdlApp&) = delete;
+    SdlApp& operator=(const SdlApp&) = delete;
+
+    // The frame loop at the display's rate, sleeping between frames, until
+    // the program ends or after max_frames frames (-1: no limit). Returns
+    // the exit status.
+    int run(long long max_frames = -1);
+    // One frame without sleeping: input, the engine's frame, a redraw if
+    // anything changed. False once the program should end.
+    bool step();
+
+    Engine& engine();
+    long long redraws() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kc

@@ -1,0 +1,57 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/engine.h"
+
+namespace kc {
+
+namespace {
+
+bool parent_active(const Node& node) { return !node.parent() || node.parent()->active(); }
+
+}  // namespace
+
+void SdlBackend::shown_changed(const Node& node) {
+    auto [it, added] = shown_.try_emplace(&node, node.shown());
+    bool changed = added || it->second != node.shown();
+    it->second = node.shown();
+    if (changed && parent_active(node)) mark_dirty();
+}
+
+void SdlBackend::value_changed(const Node& node, const void* what, std::array<float, 3> value) {
+    auto [it, added] = values_.try_emplace(what, value);
+    bool changed = added || it->second != value;
+    it->second = value;
+    if (changed && node.active()) mark_dirty();
+}
+
+void SdlBackend::on_image(const ImageWidget& widget, const Picture& picture) {
+    auto [it, added] = pictures_.try_emplace(&widget, &picture);
+    bool changed = added || it->second != &picture;
+    it->second = &picture;
+    if (changed && widget.node().active()) mark_dirty();
+}
+
+void SdlBackend::on_play(const AudioChannel& a) {
+    audio_->play(a, engine_ && engine_->loaded() ? engine_->scene().base_dir : ".");
+}
+
+void SdlBackend::on_url(std::string_view url) {
+    std::string link(url);
+    log_->info("opening " + link);
+    if (SDL_OpenURL(link.c_str()) != 0) log_->error("cannot open " + link + ": " + SDL_GetError());
+}
+
+void SdlBackend::on_ad(std::string_view line) {
+    log_->info("ad " + std::string(line));
+    mark_dirty();
+}
+
+void SdlBackend::on_stopped(std::string_view cls, std::string_view op, std::string_view reason) {
+    log_->error("stopped " + std::string(cls) + "." + std::string(op) + ": " + std::string(reason));
+}
+
+}  // namespace kc

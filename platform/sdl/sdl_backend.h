@@ -1,0 +1,83 @@
+// The backend of the windowed program: every event the app sends marks the
+// window for a redraw; sounds go to the mixer, log lines to standard error,
+// links to the system browser. The queries give the window and keys.
+#pragma once
+
+#include <array>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/backend.h"
+#include "platform/scene.h"
+#include "platform/sdl/ad_view.h"
+#include "platform/sdl/log.h"
+#include "platform/sdl/sdl_audio.h"
+
+namespace kc {
+
+class Engine;
+
+class SdlBackend : public Backend {
+public:
+    SdlBackend(const StderrLog& log, SdlAudio& audio, AdView& ads, bool android)
+        : log_(&log), audio_(&audio), ads_(&ads), android_(android) {}
+
+    // The engine whose scene says where sound files are.
+    void attach(Engine& engine) { engine_ = &engine; }
+
+    void on_show(const Node& n) override { shown_changed(n); }
+    void on_hide(const Node& n) override { shown_changed(n); }
+    void on_image(const ImageWidget& w, const Picture& p) override;
+    void on_play(const AudioChannel& a) override;
+    void on_stop(const AudioChannel& a) override { audio_->stop(a); }
+    void on_pause(const AudioChannel& a) override { audio_->pause(a); }
+    void on_volume(const AudioChannel& a, float v) override { audio_->set_volume(a, v); }
+    void on_slider(const Slider& s, float v) override { value_changed(s.node(), &s, {v, 0, 0}); }
+    void on_scroll(const ScrollView& s, float x, float y) override { value_changed(s.node(), &s, {x, y, 0}); }
+    void on_scale(const Node& n, float x, float y, float z) override { value_changed(n, &n, {x, y, z}); }
+    void on_log(LogLevel level, std::string_view text) override { log_->write(level, text); }
+    void on_url(std::string_view url) override;
+    void on_quit() override { quit_ = true; }
+    void on_ad(std::string_view line) override;
+    void on_stopped(std::string_view cls, std::string_view op, std::string_view reason) override;
+
+    bool is_android() const override { return android_; }
+    bool back_key_held() const override { return back_down_ || back_pressed_; }
+    ScreenSize screen() const override { return screen_; }
+    AdDisplay* ad_display() override { return ads_; }
+
+    void mark_dirty() { dirty_ = true; }
+    // Whether something changed since the last call.
+    bool take_dirty() { return std::exchange(dirty_, false); }
+    void set_screen(ScreenSize size) { screen_ = size; }
+    // A press and release of the back key between two frames still counts
+    // as held on the next frame.
+    void set_back_key(bool down) {
+        back_down_ = down;
+        if (down) back_pressed_ = true;
+    }
+    void frame_done() { back_pressed_ = back_down_; }
+    bool quit_requested() const { return quit_; }
+    void request_quit() { quit_ = true; }
+
+private:
+    // The app sets some values on every frame (volumes, a quad's scale); the
+    // window is redrawn only for a change that can be seen.
+    void shown_changed(const Node& node);
+    void value_changed(const Node& node, const void* what, std::array<float, 3> value);
+
+    const StderrLog* log_;
+    SdlAudio* audio_;
+    AdView* ads_;
+    Engine* engine_ = nullptr;
+    bool android_;
+    bool dirty_ = true;
+    bool quit_ = false;
+    bool back_down_ = false, back_pressed_ = false;
+    ScreenSize screen_{1280, 720};
+    std::unordered_map<const Node*, bool> shown_;
+    std::unordered_map<const void*, std::array<float, 3>> values_;
+    std::unordered_map<const ImageWidget*, const Picture*> pictures_;
+};
+
+}  // namespace kc
