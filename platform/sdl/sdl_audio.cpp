@@ -46,7 +46,7 @@ SdlAudio::Voice& SdlAudio::voice(const AudioChannel& channel) {
         int index = static_cast<int>(voices_.size()) - 1;
         if (index >= allocated_) allocated_ = Mix_AllocateChannels(allocated_ * 2);
         it->second.mixer = index;
-        Mix_Volume(index, mixer_volume(channel.volume()));
+        apply_volume(it->second, mixer_volume(channel.volume()));
     }
     return it->second;
 }
@@ -74,7 +74,7 @@ void SdlAudio::play(const AudioChannel& channel, const std::string& base_dir) {
     const std::string& file = channel.clip->file();
     Mix_Chunk* c = chunk(file.starts_with('/') ? file : base_dir + "/" + file);
     if (!c) return;
-    Mix_Volume(v.mixer, mixer_volume(channel.volume()));
+    apply_volume(v, mixer_volume(channel.volume()));
     Mix_PlayChannel(v.mixer, c, channel.loop ? -1 : 0);
 }
 
@@ -96,7 +96,13 @@ void SdlAudio::pause(const AudioChannel& channel) {
 
 void SdlAudio::set_volume(const AudioChannel& channel, float volume) {
     if (!open_) return;
-    Mix_Volume(voice(channel).mixer, mixer_volume(volume));
+    apply_volume(voice(channel), mixer_volume(volume));
+}
+
+void SdlAudio::apply_volume(Voice& v, int volume) {
+    if (v.volume == volume) return;
+    v.volume = volume;
+    Mix_Volume(v.mixer, volume);
 }
 
 }  // namespace kc

@@ -36,7 +36,9 @@ private:
     struct Voice {
         int mixer = -1;
         bool paused = false;
+        int volume = -1;  // last mixer volume set; the volume controls repeat it every frame
     };
+    static void apply_volume(Voice& v, int volume);
     Voice& voice(const AudioChannel& channel);
     Mix_Chunk* chunk(const std::string& file);
 
