@@ -43,20 +43,39 @@ void BM_EngineFrame_BigScene(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrame_BigScene)->Arg(20)->Arg(200);
 
-void BM_EngineFrame_ShippedMenu(benchmark::State& state) {
-    std::ostringstream sink;
-    kc::HeadlessBackend backend(sink);
+// A backend that takes every call and does nothing: the engine and the app's
+// own cost, without the trace's formatting (which the window does not do).
+class QuietBackend : public kc::Backend {
+public:
+    kc::ScreenSize screen() const override { return {1280, 720}; }
+    bool deterministic() const override { return true; }
+};
+
+template <class Backend>
+void shipped_menu(benchmark::State& state, Backend& backend, std::ostringstream* sink) {
     kc::MemoryPrefs prefs;
     kc::Engine engine(backend, prefs, kc::app_classes(), kc::install_app_services);
     engine.load_file(KIDCARDS_CONTENT_DIR "/scene.json");
     for (int i = 0; i < 120; ++i) engine.run_frame();  // past the splash
     for (auto _ : state) {
         engine.run_frame();
-        sink.str("");
+        if (sink) sink->str("");
     }
     state.counters["nodes"] = double(engine.scene().nodes().size());
 }
+
+void BM_EngineFrame_ShippedMenu(benchmark::State& state) {
+    QuietBackend backend;
+    shipped_menu(state, backend, nullptr);
+}
 BENCHMARK(BM_EngineFrame_ShippedMenu);
+
+void BM_EngineFrame_ShippedMenuTraced(benchmark::State& state) {
+    std::ostringstream sink;
+    kc::HeadlessBackend backend(sink);
+    shipped_menu(state, backend, &sink);
+}
+BENCHMARK(BM_EngineFrame_ShippedMenuTraced);
 
 }  // namespace
 
