@@ -83,7 +83,7 @@ public:
     void next() {
         const std::int32_t old = Self::card();
         const int cards = Self::profile().cards;
-        Self::card() = old + 1;
+        Self::card() = step(old, +1);
         if (old == cards - 2) {
             next_button->hide();
         } else if (old >= 0 && old <= cards - 3) {
@@ -92,13 +92,13 @@ public:
         }
         const std::int32_t skin = Self::skin() + 1;
         Self::skin() = skin >= Self::profile().next_cycle ? 0 : skin;
-        show_card(old + 1, Self::skin());
+        show_card(Self::card(), Self::skin());
     }
 
     void prev() {
         const std::int32_t old = Self::card();
         const int cards = Self::profile().cards;
-        Self::card() = old - 1;
+        Self::card() = step(old, -1);
         if (old == 1) {
             prev_button->hide();
         } else if (old >= 2 && old <= cards - 1) {
@@ -107,7 +107,7 @@ public:
         }
         const std::int32_t skin = Self::skin() - 1;
         Self::skin() = skin < 0 ? Self::profile().prev_wrap : skin;
-        show_card(old - 1, Self::skin());
+        show_card(Self::card(), Self::skin());
     }
 
     // Silences every narration channel, however many the scene gave.
@@ -193,6 +193,12 @@ protected:
 
 private:
     static int pick(SkinSource source, int k, std::int32_t skin) { return source == SkinSource::card ? k : skin; }
+    // Nothing guards next at the last card or prev at the first, so the card
+    // can be driven to either end of its range: it wraps there instead of
+    // overflowing.
+    static std::int32_t step(std::int32_t card, int by) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(card) + static_cast<std::uint32_t>(by));
+    }
     Self& self() { return static_cast<Self&>(*this); }
 };
 

@@ -265,6 +265,16 @@ TEST(CardLessons, AStopKeepsTheStepsBeforeIt) {
     }
 }
 
+TEST(CardLessons, StepsPastEitherEndOfTheCardRangeWrapInsteadOfOverflowing) {
+    const LessonCase& c = lesson_case("animals");
+    LessonRig rig(c.name, lesson_scene(c.name, c.cards));
+    *c.card = INT32_MAX;
+    EXPECT_EQ(rig.call("next").back(), "stopped animals.next: bg[-2147483648] out of range (10 entries)");
+    EXPECT_EQ(*c.card, INT32_MIN);
+    EXPECT_EQ(rig.call("prev").back(), "stopped animals.prev: bg[2147483647] out of range (10 entries)");
+    EXPECT_EQ(*c.card, INT32_MAX);
+}
+
 TEST(CardLessons, LessonsThatTakeTheirSkinByTheCounterNeedOnlyTheCyclesPictures) {
     struct Case {
         const char* lesson;
