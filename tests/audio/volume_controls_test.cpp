@@ -8,14 +8,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const ClassRegistry& audio_classes() {
-    static const ClassRegistry classes = [] {
-        ClassRegistry r;
-        register_audio(r);
-        return r;
-    }();
-    return classes;
-}
+const ClassRegistry& audio_classes() { return classes_of<register_audio>(); }
 
 // Each control sits on the node of the channel it governs; the sound slider
 // starts where the scene puts it.

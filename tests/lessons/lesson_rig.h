@@ -14,19 +14,13 @@
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/prefs.h"
+#include "tests/support/trace_run.h"
 
 namespace kc::testkit {
 
 using Lines = std::vector<std::string>;
 
-inline const ClassRegistry& lesson_classes() {
-    static const ClassRegistry classes = [] {
-        ClassRegistry r;
-        register_carousel_lessons(r);
-        return r;
-    }();
-    return classes;
-}
+inline const ClassRegistry& lesson_classes() { return classes_of<register_carousel_lessons>(); }
 
 // Array lengths by field name; a length below 0 leaves the field out of the
 // scene (a missing reference).

@@ -11,14 +11,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const ClassRegistry& board_classes() {
-    static const ClassRegistry classes = [] {
-        ClassRegistry r;
-        register_letter_board(r);
-        return r;
-    }();
-    return classes;
-}
+const ClassRegistry& board_classes() { return classes_of<register_letter_board>(); }
 
 // A board whose Alifaudio holds `channels` entries (board/c0, board/c1, ...),
 // next to a background music channel that the board must leave alone.

@@ -9,14 +9,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const ClassRegistry& utility_classes() {
-    static const ClassRegistry classes = [] {
-        ClassRegistry r;
-        register_screen_utilities(r);
-        return r;
-    }();
-    return classes;
-}
+const ClassRegistry& utility_classes() { return classes_of<register_screen_utilities>(); }
 
 Lines run(const std::string& scene, const std::string& script) {
     auto r = run_trace(utility_classes(), scene, script);

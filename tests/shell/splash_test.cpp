@@ -16,18 +16,14 @@ public:
     void pause() { music->pause(); }
 };
 
-const ClassRegistry& splash_classes() {
-    static const ClassRegistry classes = [] {
-        ClassRegistry r;
-        register_splash(r);
-        r.add(ClassBuilder<MusicPauser>("MusicPauser")
-                  .field("music", &MusicPauser::music)
-                  .op("pause", &MusicPauser::pause)
-                  .build());
-        return r;
-    }();
-    return classes;
+void register_music_pauser(ClassRegistry& r) {
+    r.add(ClassBuilder<MusicPauser>("MusicPauser")
+              .field("music", &MusicPauser::music)
+              .op("pause", &MusicPauser::pause)
+              .build());
 }
+
+const ClassRegistry& splash_classes() { return classes_of<register_splash, register_music_pauser>(); }
 
 std::string splash_scene(const std::string& fields = R"("SplashPanel": "splash", "bgMusic": "music")") {
     return R"({"nodes": [

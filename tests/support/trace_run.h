@@ -16,6 +16,17 @@ struct TraceResult {
     std::string errors;              // what went to standard error
 };
 
+// The classes that the given registration functions add, built once.
+template <auto... Register>
+const ClassRegistry& classes_of() {
+    static const ClassRegistry classes = [] {
+        ClassRegistry r;
+        (Register(r), ...);
+        return r;
+    }();
+    return classes;
+}
+
 // `scene` is a scene file's text, `script` the script's lines joined by '\n'.
 TraceResult run_trace(const ClassRegistry& classes, const std::string& scene, const std::string& script,
                       Engine::Setup setup = {});
