@@ -23,20 +23,32 @@ kc::SdlOptions menu_options() {
     return o;
 }
 
+// What the baselines run on: a window with one presented picture, as the
+// program has, and nothing else.
+struct BareWindow {
+    BareWindow() {
+        SDL_Init(SDL_INIT_VIDEO);
+        window = SDL_CreateWindow("baseline", 0, 0, 1280, 720, SDL_WINDOW_RESIZABLE);
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+    }
+    ~BareWindow() {
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
+
 // The baseline: a window and a renderer, and an event poll each frame.
 void BM_BareSdlIdleFrame(benchmark::State& state) {
-    SDL_Init(SDL_INIT_VIDEO);
-    SDL_Window* window = SDL_CreateWindow("baseline", 0, 0, 1280, 720, SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
+    BareWindow baseline;
     for (auto _ : state) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) benchmark::DoNotOptimize(e);
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
 }
 BENCHMARK(BM_BareSdlIdleFrame);
 
@@ -92,11 +104,7 @@ BENCHMARK(BM_SdlAppIdleCpuShare)->Iterations(1)->Unit(benchmark::kSecond);
 // The same ten seconds for the bare SDL2 loop: events, then sleep until the
 // next 1/60 s. What the program costs above this is its own.
 void BM_BareSdlIdleCpuShare(benchmark::State& state) {
-    SDL_Init(SDL_INIT_VIDEO);
-    SDL_Window* window = SDL_CreateWindow("baseline", 0, 0, 1280, 720, SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
+    BareWindow baseline;
     for (auto _ : state) {
         double cpu0 = cpu_seconds_rusage(), proc0 = cpu_seconds_proc();
         auto wall0 = std::chrono::steady_clock::now();
@@ -113,9 +121,6 @@ void BM_BareSdlIdleCpuShare(benchmark::State& state) {
         state.counters["core_percent_proc_stat"] = 100 * (cpu_seconds_proc() - proc0) / wall;
         state.counters["wall_s"] = wall;
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
 }
 BENCHMARK(BM_BareSdlIdleCpuShare)->Iterations(1)->Unit(benchmark::kSecond);
 
