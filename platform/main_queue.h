@@ -26,13 +26,6 @@ public:
         }
         changed_.notify_all();
     }
-    void post(std::function<void()> work) {
-        {
-            std::lock_guard lock(mutex_);
-            queue_.push_back(std::move(work));
-        }
-        changed_.notify_all();
-    }
     // Takes everything posted so far, in order, for the main thread to run.
     // With wait_for_expected, first waits until all announced work arrived.
     std::deque<std::function<void()>> take(bool wait_for_expected) {

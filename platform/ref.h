@@ -49,7 +49,6 @@ public:
     T* operator->() const { return &get(); }
 
     bool is_set() const { return target_ != nullptr; }
-    T* raw() const { return target_; }
     const std::string& name() const { return name_; }
 
 private:
@@ -95,7 +94,6 @@ public:
 
     void set_name(std::string name) { name_ = std::move(name); }
     bool is_set() const { return set_; }
-    const std::vector<T*>& raw() const { return entries_; }
     const std::string& name() const { return name_; }
 
 private:

@@ -4,25 +4,6 @@
 
 namespace kc {
 
-const char* field_kind_name(FieldKind kind) {
-    switch (kind) {
-        case FieldKind::node: return "node path";
-        case FieldKind::node_array: return "array of node paths";
-        case FieldKind::picture: return "picture name";
-        case FieldKind::picture_array: return "array of picture names";
-        case FieldKind::image: return "path of a node with an image";
-        case FieldKind::audio: return "path of a node with audio";
-        case FieldKind::audio_array: return "array of paths of nodes with audio";
-        case FieldKind::slider: return "path of a node with a slider";
-        case FieldKind::scroll_view: return "path of a node with a scroll view";
-        case FieldKind::text: return "text";
-        case FieldKind::boolean: return "true or false";
-        case FieldKind::integer: return "integer";
-        case FieldKind::number: return "number";
-    }
-    return "value";
-}
-
 const FieldDef* ClassDef::field(const std::string& n) const {
     for (const auto& f : fields)
         if (f.name == n) return &f;

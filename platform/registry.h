@@ -33,8 +33,6 @@ enum class FieldKind {
     number,
 };
 
-const char* field_kind_name(FieldKind kind);
-
 // A resolved field value; monostate means "not set in the scene".
 using FieldValue =
     std::variant<std::monostate, Node*, std::vector<Node*>, Picture*, std::vector<Picture*>,

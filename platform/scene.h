@@ -114,9 +114,9 @@ class Slider : public Component {
 public:
     using Component::Component;
     float value() const { return value_; }
-    // The app sets the value: traced, listeners are not notified.
+    // The app sets the value: traced, listeners are not notified. A user's
+    // move goes through Engine::move_slider, which also fires `changed`.
     void set_value(float v);
-    // The user moves it: clamped to the range, then the binding fires.
     void set_initial(float v) { value_ = v; }
     float min = 0, max = 1;
     Binding changed;
