@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need.
-# Safe to run again: it installs only what is missing.
+# Safe to run again: it installs only what is missing. A CI stage that needs
+# more passes its packages as arguments: `bash scripts/deps.sh clang-14`.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   nlohmann-json3-dev libgtest-dev libbenchmark-dev
   xvfb xauth
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,26 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Kidcards twice (plain, and with the address
-# and undefined-behaviour sanitizers) and runs every test in both builds, the
-# window tests under a virtual X display.
+# Installs what is missing, then runs every stage in scripts/ci/ in name order:
+# the plain and sanitizer builds with all their tests, the window screenshots,
+# and the other checks each stage's header describes. A stage's name may be
+# given to run only the stages that contain it: `bash scripts/test.sh screenshots`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-jobs=$(nproc)
 export SDL_AUDIODRIVER=dummy
 
-for kind in plain sanitize; do
-  dir=build-test-$kind
-  sanitize=OFF; [ $kind = sanitize ] && sanitize=ON
-  echo "== $kind build"
-  cmake -S . -B $dir -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIDCARDS_WERROR=ON -DKIDCARDS_SANITIZE=$sanitize \
-        -DKIDCARDS_BENCH=OFF >/dev/null
-  cmake --build $dir -j"$jobs"
-  echo "== $kind tests"
-  xvfb-run -a ctest --test-dir $dir --output-on-failure -j"$jobs"
+for stage in scripts/ci/*.sh; do
+  if [ $# -gt 0 ]; then
+    match=0
+    for want in "$@"; do [[ $stage == *"$want"* ]] && match=1; done
+    [ $match = 1 ] || continue
+  fi
+  start=$SECONDS
+  bash "$stage"
+  echo "== $(basename "$stage" .sh): $((SECONDS - start)) s"
 done
-
-if [ -x tests/sdl/screenshots.sh ]; then
-  echo "== screenshots"
-  xvfb-run -a -s "-screen 0 1280x720x24" tests/sdl/screenshots.sh build-test-plain/kidcards
-fi
 echo "all tests passed"
