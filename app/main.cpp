@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "platform/content_dir.h"
 #include "platform/headless/runner.h"
 
 #ifdef KIDCARDS_HAVE_SDL
@@ -16,8 +17,10 @@ namespace {
 
 const char* kUsage =
     "usage: kidcards [options]\n"
-    "       kidcards --headless [--scene FILE] --script FILE|-\n"
+    "       kidcards --headless [--content DIR] [--scene FILE] --script FILE|-\n"
     "\n"
+    "  --content DIR       the folder of the shipped scene (default: content/ beside\n"
+    "                      the program, else ../share/kidcards from it)\n"
     "  --scene FILE        the scene to load (default: the shipped scene)\n"
     "  --headless          run a script without a window and print the trace\n"
     "  --script FILE|-     the script for --headless (- reads standard input)\n"
@@ -25,9 +28,8 @@ const char* kUsage =
 
 int headless(int argc, char** argv) {
     kc::RunnerOptions options;
-    options.scene_file = std::string(KIDCARDS_CONTENT_DIR) + "/scene.json";
     options.setup = kc::install_app_services;
-    std::string script;
+    std::string script, content;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -40,6 +42,7 @@ int headless(int argc, char** argv) {
         if (arg == "--headless") continue;
         if (arg == "--scene") options.scene_file = value();
         else if (arg == "--script") script = value();
+        else if (arg == "--content") content = value();
         else {
             std::cerr << "error: unknown option " << arg << " for --headless\n" << kUsage;
             return 2;
@@ -48,6 +51,15 @@ int headless(int argc, char** argv) {
     if (script.empty()) {
         std::cerr << "error: --headless needs --script FILE (or - for standard input)\n";
         return 2;
+    }
+    if (options.scene_file.empty()) {
+        // Only the shipped scene needs the content folder: a headless run draws nothing.
+        try {
+            options.scene_file = kc::find_content(content, kc::program_dir(argv[0])) + "/scene.json";
+        } catch (const std::exception& e) {
+            std::cerr << "error: " << e.what() << "\n";
+            return 1;
+        }
     }
     if (script == "-") return kc::run_script(std::cin, std::cout, std::cerr, kc::app_classes(), options);
     std::ifstream in(script);
@@ -77,7 +89,7 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--headless")) return headless(argc, argv);
     }
 #ifdef KIDCARDS_HAVE_SDL
-    return kc::run_sdl_app(argc, argv, KIDCARDS_CONTENT_DIR, kc::app_classes(), kc::install_app_services);
+    return kc::run_sdl_app(argc, argv, kc::app_classes(), kc::install_app_services);
 #else
     std::cerr << "this build has no window; run with --headless\n";
     return 2;

@@ -5,10 +5,12 @@
 namespace kc {
 
 const char* const kSdlUsage =
-    "usage: kidcards [--scene FILE] [--fullscreen] [--size WxH] [--android] [--mute]\n"
+    "usage: kidcards [--content DIR] [--scene FILE] [--fullscreen] [--size WxH] [--android] [--mute]\n"
     "                [--log-level error|info] [--screenshot FILE --frames N]\n"
-    "       kidcards --headless [--scene FILE] --script FILE|-\n"
+    "       kidcards --headless [--content DIR] [--scene FILE] --script FILE|-\n"
     "\n"
+    "  --content DIR          the pictures, sounds and scene (default: content/ beside\n"
+    "                         the program, else ../share/kidcards from it)\n"
     "  --scene FILE           the scene to load (default: the shipped scene)\n"
     "  --fullscreen           fill the screen instead of a 1280x720 window\n"
     "  --size WxH             the window's size (default 1280x720)\n"
@@ -50,10 +52,11 @@ ParsedOptions parse_sdl_options(int argc, const char* const* argv) {
         if (arg == "--fullscreen") o.fullscreen = true;
         else if (arg == "--android") o.android = true;
         else if (arg == "--mute") o.mute = true;
-        else if (arg == "--scene" || arg == "--size" || arg == "--log-level" || arg == "--screenshot" ||
+        else if (arg == "--content" || arg == "--scene" || arg == "--size" || arg == "--log-level" || arg == "--screenshot" ||
                  arg == "--frames" || arg == "--click") {
             if (!takes_value()) return failure(arg + " needs a value");
             if (arg == "--scene") o.scene_file = value;
+            else if (arg == "--content") o.content_dir = value;
             else if (arg == "--screenshot") o.screenshot = value;
             else if (arg == "--log-level") {
                 if (value == "error") o.log_level = LogLevel::error;

@@ -18,7 +18,8 @@ struct ScriptedClick {
 };
 
 struct SdlOptions {
-    std::string scene_file;  // empty: the shipped scene
+    std::string scene_file;   // empty: the shipped scene
+    std::string content_dir;  // empty: found relative to the program
     bool fullscreen = false;
     int width = 1280;
     int height = 720;

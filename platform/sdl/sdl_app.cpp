@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/content_dir.h"
 #include "platform/prefs.h"
 #include "platform/sdl/ad_view.h"
 #include "platform/sdl/layout.h"
@@ -461,14 +462,27 @@ int SdlApp::run(long long max_frames) {
     return impl_->exit_status;
 }
 
-int run_sdl_app(int argc, char** argv, const std::string& content_dir, const ClassRegistry& classes,
-                const Engine::Setup& setup) {
+namespace {
+
+// SDL's own idea of the program's folder, else the platform's.
+std::string sdl_program_dir(const char* argv0) {
+    char* base = SDL_GetBasePath();
+    if (!base) return program_dir(argv0);
+    std::string dir = base;
+    SDL_free(base);
+    return dir;
+}
+
+}  // namespace
+
+int run_sdl_app(int argc, char** argv, const ClassRegistry& classes, const Engine::Setup& setup) {
     ParsedOptions parsed = parse_sdl_options(argc, argv);
     if (!parsed.options) {
         std::fputs(parsed.message.c_str(), parsed.status == 0 ? stdout : stderr);
         return parsed.status;
     }
     try {
+        std::string content_dir = find_content(parsed.options->content_dir, sdl_program_dir(argc > 0 ? argv[0] : nullptr));
         SdlApp app(*parsed.options, content_dir, classes, setup);
         return app.run();
     } catch (const std::exception& e) {
