@@ -23,6 +23,7 @@ const char* kUsage =
     "                      the program, else ../share/kidcards from it)\n"
     "  --scene FILE        the scene to load (default: the shipped scene)\n"
     "  --headless          run a script without a window and print the trace\n"
+    "  --dump-lessons      print the lesson table as JSON (read by tools/make_scene.py)\n"
     "  --script FILE|-     the script for --headless (- reads standard input)\n"
     "  --help, --version\n";
 
@@ -84,6 +85,10 @@ int main(int argc, char** argv) {
         }
         if (!std::strcmp(argv[i], "--version")) {
             std::cout << "kidcards " << KIDCARDS_VERSION << "\n";
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--dump-lessons")) {
+            std::cout << kc::dump_lessons();
             return 0;
         }
         if (!std::strcmp(argv[i], "--headless")) return headless(argc, argv);

@@ -31,4 +31,11 @@ void ClassRegistry::restart_all() const {
     for (const auto& c : classes_) c->restart();
 }
 
+void ClassRegistry::run_hook(const std::string& name) const {
+    for (const auto& c : classes_) {
+        auto it = c->hooks.find(name);
+        if (it != c->hooks.end()) it->second();
+    }
+}
+
 }  // namespace kc

@@ -2,9 +2,12 @@
 // in one table that the scene loader, the runner and the tests all use.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -65,6 +68,10 @@ struct ClassDef {
     std::vector<OpDef> ops;
     // Puts the class-wide values back to their start values ("restart").
     std::function<void()> restart;
+    // Class-wide steps by name, run on every class that has one by
+    // ClassRegistry::run_hook (the menu's return sends the lessons back to
+    // their first card this way).
+    std::map<std::string, std::function<void()>> hooks;
 
     const FieldDef* field(const std::string& n) const;
     int op_index(const std::string& n) const;  // -1 when unknown
@@ -75,6 +82,8 @@ public:
     void add(ClassDef def);
     const ClassDef* find(const std::string& name) const;
     void restart_all() const;
+    // Runs the hook `name` of every class that has one, in registration order.
+    void run_hook(const std::string& name) const;
     const std::vector<std::unique_ptr<ClassDef>>& all() const { return classes_; }
 
 private:
@@ -159,6 +168,18 @@ public:
         return *this;
     }
 
+    // A field held at `index` of a member array (one per level, say).
+    template <class M, std::size_t N, class B>
+    ClassBuilder& field(std::string name, std::array<M, N> B::*array, std::size_t index) {
+        static_assert(std::is_base_of_v<B, T>);
+        if (index >= N) throw std::logic_error(def_.name + "." + name + ": index outside its array");
+        def_.fields.push_back(FieldDef{
+            name, detail::FieldTraits<M>::kind, [array, index, name](Controller& c, FieldValue&& v) {
+                detail::FieldTraits<M>::assign((static_cast<T&>(c).*array)[index], v, name);
+            }});
+        return *this;
+    }
+
     template <class B>
     ClassBuilder& op(std::string name, void (B::*fn)()) {
         static_assert(std::is_base_of_v<B, T>);
@@ -195,6 +216,11 @@ public:
 
     ClassBuilder& on_restart(std::function<void()> fn) {
         def_.restart = std::move(fn);
+        return *this;
+    }
+
+    ClassBuilder& hook(std::string name, std::function<void()> fn) {
+        def_.hooks[std::move(name)] = std::move(fn);
         return *this;
     }
 

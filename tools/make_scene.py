@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Writes content/scene.json, the scene the program loads by default, from tools/manifest.csv.
 
-    python3 tools/make_scene.py [--out content/scene.json]
+    python3 tools/make_scene.py [--kidcards build/kidcards | --lessons FILE] [--out content/scene.json]
+    python3 tools/make_scene.py --check    (exit 1 if the committed outputs differ from what it makes)
 
-Python standard library only.  The layout is for a 1280 x 720 landscape screen:
+Python standard library only.  The lessons come from the program's lesson table, read
+through `kidcards --dump-lessons` (the program at --kidcards, $KIDCARDS or build/kidcards)
+or from a saved dump (--lessons FILE).  The layout is for a 1280 x 720 landscape screen:
 
   ads          the ad manager (first, so it exists before anything asks it for an ad)
   audio        every audio channel: the music loop, the level intros, each card's
@@ -27,6 +30,8 @@ along the bottom, and, for the lessons that can silence their voices, a hush but
 import argparse
 import csv
 import json
+import os
+import subprocess
 import sys
 from pathlib import Path
 
@@ -50,54 +55,95 @@ SELECTOR_NAMES = ["one", "two", "three", "four", "five", "six", "seven", "eight"
 
 
 # ---- the lessons -------------------------------------------------------------------------
+#
+# Which lessons there are, their levels, classes, profiles and the menu's fields come from the
+# program's lesson table (app/lessons/lesson_table.def), read through `kidcards --dump-lessons`.
+# This file adds only how each lesson looks.
+
+# The look of each lesson, by class: title, card style, screen colour.
+LOOKS = {
+    "level2": ("Alphabet", "letter", "#fff3e0"),
+    "level3": ("Numbers", "picture", "#e3f2fd"),
+    "fruilsLevel": ("Fruits", "picture", "#fce4ec"),
+    "veges": ("Vegetables", "picture", "#e8f5e9"),
+    "animals": ("Animals", "picture", "#f1f8e9"),
+    "wildanimas": ("Wild animals", "picture", "#fff8e1"),
+    "birdsviews": ("Birds", "picture", "#e0f7fa"),
+    "sportsviewr": ("Sports", "picture", "#e8eaf6"),
+    "vehiclesViewr": ("Vehicles", "picture", "#eceff1"),
+    "OccupatinVier": ("Jobs", "picture", "#fbe9e7"),
+    "shapesViewrs": ("Shapes", "picture", "#f3e5f5"),
+    "colorsViewr": ("Colours", "picture", "#fffde7"),
+    "kitchenViewr": ("Kitchen", "picture", "#efebe9"),
+    "seasons": ("Seasons", "picture", "#e1f5fe"),
+    "comparisons": ("Opposites", "pair", "#f9fbe7"),
+    "senses": ("Senses", "picture", "#fce4ec"),
+    "WeekDaysView": ("Days of the week", "text", "#e8f5e9"),
+    "monthsViewr": ("Months", "text", "#e3f2fd"),
+    "familyView": ("Family", "picture", "#fff3e0"),
+    "spellWithAlphabets": ("Spelling", "spell", "#ede7f6"),
+    "senseScript": ("Point and say", "picture", "#fff8e1"),
+}
+# The lesson that the menu has no panels of sits in the gallery's screen as a quiet book.
+QUIET_BOOK_NODE = "level20/book"
+
 
 class Lesson:
-    def __init__(self, level, cls, title, cycle, sources=("card", "card", "card"), style="picture",
-                 buttons=("b", "b1"), hush=False, narrated=True, node=None, colour="#fff8e1"):
-        self.level, self.cls, self.title, self.cycle = level, cls, title, cycle
-        self.sources, self.style, self.buttons, self.hush = sources, style, buttons, hush
-        self.narrated, self.colour = narrated, colour
-        self.node = node or level_node(level)
+    """One lesson of the lesson table: its level row, class and profile, and its look."""
+
+    def __init__(self, row):
+        lesson, profile = row["lesson"], row["lesson"]["profile"]
+        self.level, self.cls, self.panels = row["level"], lesson["class"], row.get("panels")
+        if self.cls not in LOOKS:
+            sys.exit(f"make_scene: lesson {self.cls} has no look in LOOKS (title, style, colour)")
+        self.title, self.style, self.colour = LOOKS[self.cls]
+        self.cycle = profile["next_cycle"]
+        self.sources = tuple(profile["sources"][w] for w in ("z", "x", "y"))
+        self.buttons = (profile["next_button"], profile["prev_button"])
+        self.hush = profile["has_back"]
+        self.narration = profile["narration"]
+        self.narrated = bool(self.narration)
+        self.letters = lesson["carousel"] == "LetterCarousel"
+        self.selector_names = [s["name"] for s in profile["selectors"]]
+        self.node = row["screen"] if self.panels else QUIET_BOOK_NODE
         self.cards = []
 
-    @property
-    def letters(self):
-        return self.cls in ("level2", "spellWithAlphabets")
-
     def selectors(self):
-        if self.letters:
-            return [chr(65 + i) for i in range(26)]
-        return SELECTOR_NAMES[:len(self.cards)]
+        """One per card of the manifest: the week offers no buttons for the cards it has not."""
+        return self.selector_names[:len(self.cards)]
 
 
-def level_node(level):
-    return {1: "Level1", 2: "Level2", 3: "Level3"}.get(level, f"level{level}")
+def read_table(args):
+    """The program's lesson table, from a saved dump or from the program itself."""
+    if args.lessons:
+        with open(args.lessons, encoding="utf-8") as f:
+            return json.load(f)
+    program = args.kidcards or os.environ.get("KIDCARDS") or str(ROOT / "build" / "kidcards")
+    try:
+        out = subprocess.run([program, "--dump-lessons"], check=True, capture_output=True, text=True).stdout
+    except (OSError, subprocess.CalledProcessError) as e:
+        sys.exit(f"make_scene: cannot read the lesson table from {program} --dump-lessons ({e}); "
+                 "build the program first or pass --kidcards PATH or --lessons FILE")
+    return json.loads(out)
 
 
-LESSONS = [
-    Lesson(2, "level2", "Alphabet", 4, ("card", "counter", "counter"), "letter", hush=True, colour="#fff3e0"),
-    Lesson(3, "level3", "Numbers", 5, buttons=("nextt", "previous"), hush=True, colour="#e3f2fd"),
-    Lesson(4, "fruilsLevel", "Fruits", 3, ("counter", "counter", "counter"), colour="#fce4ec"),
-    Lesson(5, "veges", "Vegetables", 3, ("counter", "card", "card"), colour="#e8f5e9"),
-    Lesson(6, "animals", "Animals", 3, colour="#f1f8e9"),
-    Lesson(7, "wildanimas", "Wild animals", 3, colour="#fff8e1"),
-    Lesson(8, "birdsviews", "Birds", 3, hush=True, colour="#e0f7fa"),
-    Lesson(9, "sportsviewr", "Sports", 3, colour="#e8eaf6"),
-    Lesson(10, "vehiclesViewr", "Vehicles", 3, colour="#eceff1"),
-    Lesson(11, "OccupatinVier", "Jobs", 3, colour="#fbe9e7"),
-    Lesson(12, "shapesViewrs", "Shapes", 3, colour="#f3e5f5"),
-    Lesson(13, "colorsViewr", "Colours", 3, colour="#fffde7"),
-    Lesson(14, "kitchenViewr", "Kitchen", 3, colour="#efebe9"),
-    Lesson(15, "seasons", "Seasons", 3, hush=True, colour="#e1f5fe"),
-    Lesson(16, "comparisons", "Opposites", 3, style="pair", hush=True, colour="#f9fbe7"),
-    Lesson(17, "senses", "Senses", 5, colour="#fce4ec"),
-    Lesson(18, "WeekDaysView", "Days of the week", 7, style="text", colour="#e8f5e9"),
-    Lesson(19, "monthsViewr", "Months", 3, style="text", colour="#e3f2fd"),
-    Lesson(21, "familyView", "Family", 3, hush=True, colour="#fff3e0"),
-    Lesson(23, "spellWithAlphabets", "Spelling", 4, ("card", "counter", "counter"), "spell", hush=True,
-           colour="#ede7f6"),
-]
-QUIET_BOOK = Lesson(20, "senseScript", "Point and say", 5, narrated=False, node="level20/book")
+class Table:
+    """The lesson table: each level's screen and intro, the lessons, the menu's fields."""
+
+    def __init__(self, dump):
+        self.levels = [r["level"] for r in dump["levels"]]
+        self.screens = {r["level"]: r["screen"] for r in dump["levels"]}
+        self.intros = {r["level"]: r["intro"] for r in dump["levels"] if r["intro"] >= 0}
+        lessons = [Lesson(r) for r in dump["levels"] if "lesson" in r]
+        self.lessons = [ls for ls in lessons if ls.panels]  # each on a screen of its own
+        books = [ls for ls in lessons if not ls.panels]
+        if len(books) != 1:
+            sys.exit(f"make_scene: the gallery holds one quiet book, but {len(books)} lessons have no menu panels")
+        self.book = books[0]
+        self.menu_fields = dump["menu_fields"]
+
+    def at_level(self, level):
+        return next(ls for ls in self.lessons if ls.level == level)
 
 
 # ---- scene building helpers ------------------------------------------------------------
@@ -277,9 +323,9 @@ def lesson_screen(sc, ls):
     fields.update({"x": f"{path}/frame", "y": f"{path}/ornament", "z": f"{path}/backdrop",
                    nxt: f"{path}/{nxt}", prv: f"{path}/{prv}"})
     if ls.letters:
-        fields = {"Alifaudio": channel_paths(ls), **fields, "previous": f"{path}/previous"}
+        fields = {ls.narration: channel_paths(ls), **fields, "previous": f"{path}/previous"}
     else:
-        fields["oneaudio"] = channel_paths(ls)
+        fields[ls.narration] = channel_paths(ls)
     return node(path, [0, 0, W, H], shown=False, color=ls.colour, children=kids,
                 controllers=[{"class": ls.cls, "fields": fields}])
 
@@ -412,39 +458,31 @@ def menu(sc, icons):
     return kids
 
 
-def menu_fields(lessons, intros):
-    by_cls = {ls.cls: ls for ls in lessons}
-
-    def panels(cls):
-        ls = by_cls[cls]
-        return [f"{ls.node}/panels/card{i}" for i in range(len(ls.cards))]
-
+def menu_fields(table, intros):
+    """The menu's fields in its declaration order: each level's screen, its lesson's card
+    panels, and the menu's own channels and sound panel."""
+    intro_paths = [f"audio/intro/level{r['level']}" for r in intros]
+    own = {
+        "bgMusic": "audio/music",
+        "level2alifsound": channel_paths(table.at_level(2)),
+        "oneAudio": channel_paths(table.at_level(3)),
+        "introSounds": intro_paths,
+        "levelAudio": intro_paths,
+        "soundPanel": "soundPanel",
+    }
+    screens = set(table.screens.values())
+    panels = {ls.panels: ls for ls in table.lessons}
     f = {}
-    f["Level1"] = "Level1"
-    f["bgMusic"] = "audio/music"
-    f["level2alifsound"] = channel_paths(by_cls["level2"])
-    f["Level2"] = "Level2"
-    f["Level3"] = "Level3"
-    f["alifanar"] = panels("level2")
-    f["alifanar1"] = panels("spellWithAlphabets")
-    f["one"] = panels("level3")
-    f["oneAudio"] = channel_paths(by_cls["level3"])
-    for lv, arr, cls in ((4, "fruits", "fruilsLevel"), (5, "vegetables", "veges"), (6, "animalss", "animals"),
-                         (7, "wildAnimalss", "wildanimas"), (8, "birds", "birdsviews"), (9, "sports", "sportsviewr"),
-                         (10, "vehicles", "vehiclesViewr"), (11, "Occupation", "OccupatinVier"),
-                         (12, "Shapes", "shapesViewrs"), (14, "Kitchen", "kitchenViewr"), (13, "colors", "colorsViewr"),
-                         (15, "seasonsView", "seasons"), (16, "ComparisonView", "comparisons"),
-                         (17, "SensesView", "senses"), (18, "WeekDays", "WeekDaysView"), (19, "Months", "monthsViewr")):
-        f[f"level{lv}"] = f"level{lv}"
-        f[arr] = panels(cls)
-    f["level20"] = "level20"
-    f["level22"] = "level22"
-    f["level23"] = "level23"
-    f["Family"] = panels("familyView")
-    f["level21"] = "level21"
-    f["introSounds"] = [f"audio/intro/level{r['level']}" for r in intros]
-    f["levelAudio"] = [f"audio/intro/level{r['level']}" for r in intros]
-    f["soundPanel"] = "soundPanel"
+    for name in table.menu_fields:
+        if name in screens:
+            f[name] = name
+        elif name in panels:
+            ls = panels[name]
+            f[name] = [f"{ls.node}/panels/card{i}" for i in range(len(ls.cards))]
+        elif name in own:
+            f[name] = own[name]
+        else:
+            sys.exit(f"make_scene: the menu's field {name} is neither a level's nor one make_scene fills")
     return f
 
 
@@ -473,23 +511,27 @@ def splash(sc):
     ], controllers=[{"class": "quit", "fields": {}}])
 
 
-def build(rows):
+def build(rows, table):
     sc = Scene(rows)
-    by_cls = {ls.cls: ls for ls in LESSONS + [QUIET_BOOK]}
+    by_cls = {ls.cls: ls for ls in table.lessons + [table.book]}
     for r in rows:
         if r["kind"] == "card":
+            if r["lesson"] not in by_cls:
+                sys.exit(f"make_scene: the manifest has cards of {r['lesson']}, which the lesson table has not")
             by_cls[r["lesson"]].cards.append(r)
     for ls in by_cls.values():
         ls.cards.sort(key=lambda r: int(r["card"]))
         assert [int(c["card"]) for c in ls.cards] == list(range(len(ls.cards))), ls.cls
     intros = sorted((r for r in rows if r["kind"] == "intro"), key=lambda r: int(r["card"]))
-    assert [int(r["card"]) for r in intros] == list(range(20)), "the 20 intros, one per index"
+    assert [int(r["card"]) for r in intros] == list(range(len(table.intros))), "one intro per index"
+    for r in intros:
+        assert table.intros.get(int(r["level"])) == int(r["card"]), f"level {r['level']} plays intro {r['card']}"
     urdu = sorted((r for r in rows if r["kind"] == "urdu"), key=lambda r: int(r["card"]))
     icons = [r for r in rows if r["kind"] == "icon"]
     gallery = sorted((r for r in rows if r["kind"] == "gallery"), key=lambda r: int(r["card"]))
 
-    levels = {1: urdu_board(sc, urdu), 20: gallery_level(sc, gallery, QUIET_BOOK), 22: parents_corner(sc)}
-    for ls in LESSONS:
+    levels = {1: urdu_board(sc, urdu), 20: gallery_level(sc, gallery, table.book), 22: parents_corner(sc)}
+    for ls in table.lessons:
         levels[ls.level] = lesson_screen(sc, ls)
 
     nodes = [
@@ -499,12 +541,12 @@ def build(rows):
             "inter_id": "ca-app-pub-3940256099942544/1033173712",
             "reward_id": "ca-app-pub-3940256099942544/5224354917",
             "is_test": True}}]),
-        audio_group(sc, LESSONS, intros, urdu),
+        audio_group(sc, table.lessons, intros, urdu),
         node("startup", controllers=[{"class": "splashManager", "fields": {"SplashPanel": "splash", "bgMusic": "audio/music"}}]),
         node("menu", [0, 0, W, H], children=menu(sc, icons),
-             controllers=[{"class": "MainMenuManager", "fields": menu_fields(LESSONS, intros)}]),
+             controllers=[{"class": "MainMenuManager", "fields": menu_fields(table, intros)}]),
     ]
-    nodes += [levels[lv] for lv in range(1, 24)]
+    nodes += [levels[lv] for lv in table.levels]
     nodes += [sound_panel(sc), splash(sc)]
     scene = {"design": {"width": W, "height": H}, "camera": {"orthographic_size": 5},
              "pictures": dict(sorted(sc.pictures.items())), "sounds": dict(sorted(sc.sounds.items())),
@@ -544,15 +586,15 @@ def check(scene):
             ref(img["picture"] if isinstance(img, dict) else img, f"{p}: image", "picture")
 
 
-def every_level_script(scene):
+def every_level_script(scene, table):
     """A headless walk through the whole app: every level opened, every card stepped to
     with the next button, and back to the menu.  Its trace must hold no "stopped" line."""
     out = ["# Opens every level, steps through every card and returns to the menu.",
            "# Made by tools/make_scene.py; run with: kidcards --headless --script content/scripts/every_level.script",
            "", "# the splash panel goes after 1.3 seconds", "wait 1.5"]
-    by_level = {ls.level: ls for ls in LESSONS}
-    for lv in range(1, 24):
-        node_path = level_node(lv)
+    by_level = {ls.level: ls for ls in table.lessons}
+    for lv in table.levels:
+        node_path = table.screens[lv]
         out += ["", f"# level {lv}", f"click menu/levels/level{lv}", "tick"]
         if lv in by_level:
             ls = by_level[lv]
@@ -580,21 +622,38 @@ def every_level_script(scene):
     return "\n".join(out) + "\n"
 
 
+def outputs(args):
+    """What it makes: each output file and its text."""
+    with open(MANIFEST, newline="", encoding="utf-8") as f:
+        rows = list(csv.DictReader(f))
+    table = Table(read_table(args))
+    scene = build(rows, table)
+    script = every_level_script(scene, table)
+    print(f"scene: {sum(1 for _ in walk_paths(scene['nodes']))} nodes, "
+          f"{len(scene['pictures'])} pictures, {len(scene['sounds'])} sounds")
+    return {Path(args.out): json.dumps(scene, ensure_ascii=False, indent=1) + "\n",
+            CONTENT / "scripts" / "every_level.script": script}
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--out", default=str(CONTENT / "scene.json"))
+    ap.add_argument("--kidcards", help="the program whose lesson table to read (default $KIDCARDS or build/kidcards)")
+    ap.add_argument("--lessons", help="a saved `kidcards --dump-lessons` to read instead of running the program")
+    ap.add_argument("--check", action="store_true", help="write nothing; exit 1 if an output differs from its file")
     a = ap.parse_args()
-    with open(MANIFEST, newline="", encoding="utf-8") as f:
-        rows = list(csv.DictReader(f))
-    scene = build(rows)
-    with open(a.out, "w", encoding="utf-8") as f:
-        json.dump(scene, f, ensure_ascii=False, indent=1)
-        f.write("\n")
-    script = CONTENT / "scripts" / "every_level.script"
-    script.parent.mkdir(parents=True, exist_ok=True)
-    script.write_text(every_level_script(scene))
-    print(f"scene: {a.out} ({sum(1 for _ in walk_paths(scene['nodes']))} nodes, "
-          f"{len(scene['pictures'])} pictures, {len(scene['sounds'])} sounds)")
+    stale = []
+    for path, text in outputs(a).items():
+        if a.check:
+            if not path.is_file() or path.read_text(encoding="utf-8") != text:
+                stale.append(str(path))
+            continue
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(text, encoding="utf-8")
+        print(f"wrote {path}")
+    if stale:
+        sys.exit("make_scene: not what the lesson table and the manifest make (run tools/make_scene.py): "
+                 + ", ".join(stale))
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@
 #include <array>
 #include <initializer_list>
 
-#include "app/lesson_positions.h"
+#include "app/lessons/lesson_table.h"
 #include "app/lessons/lessons.h"
 
 namespace kc {
@@ -116,80 +116,44 @@ CarouselProfile letters() {
 }
 
 template <class T>
-ClassDef carousel_class(const std::string& name) {
+void add_lesson(ClassRegistry& classes, const std::string& name) {
     const CarouselProfile& p = T::profile();
     ClassBuilder<T> b(name);
     T::add_fields(b);
     for (const CardSelector& s : p.selectors) b.op(s.name, [s](T& lesson) { lesson.select(s); });
     b.op("next", &T::next).op("prev", &T::prev);
     if (p.has_back) b.op("Back", &T::Back);
-    b.on_restart([] {
+    auto first_card = [] {
         T::card() = 0;
         T::skin() = 0;
-    });
-    return b.build();
-}
-
-template <class T>
-void add_lesson(ClassRegistry& classes, const std::string& name) {
-    classes.add(carousel_class<T>(name));
-    if (T::profile().menu_resets) add_lesson_position(name, {&T::card(), &T::skin()});
+    };
+    b.on_restart(first_card);
+    if (p.menu_resets) b.hook(menu_return_hook, first_card);
+    classes.add(b.build());
 }
 
 }  // namespace
 
-#define KC_PROFILE(LESSON, ...)                           \
-    const CarouselProfile& LESSON::profile() {            \
-        static const CarouselProfile profile = __VA_ARGS__; \
-        return profile;                                   \
+#define KC_LESSON(LEVEL, SCREEN, INTRO, PANELS, NAME, CAROUSEL, CARD, SKIN, ...) \
+    const CarouselProfile& NAME::profile() {                                     \
+        static const CarouselProfile profile = __VA_ARGS__;                      \
+        return profile;                                                          \
     }
+#include "app/lessons/lesson_table.def"
 
-KC_PROFILE(animals, ten_cards())
-KC_PROFILE(birdsviews, with_back(ten_cards()))
-KC_PROFILE(colorsViewr, ten_cards())
-KC_PROFILE(comparisons, with_back(ten_cards(), true))
-KC_PROFILE(familyView, with_back(ten_cards()))
-KC_PROFILE(fruilsLevel, fruits())
-KC_PROFILE(kitchenViewr, ten_cards())
-KC_PROFILE(OccupatinVier, ten_cards())
-KC_PROFILE(shapesViewrs, ten_cards())
-KC_PROFILE(sportsviewr, ten_cards())
-KC_PROFILE(veges, vegetables())
-KC_PROFILE(vehiclesViewr, ten_cards())
-KC_PROFILE(wildanimas, ten_cards())
-KC_PROFILE(level3, level3_cards())
-KC_PROFILE(seasons, with_back(over_whole_arrays(numbered(4, 3))))
-KC_PROFILE(senses, over_whole_arrays(five_senses({0, 1, 2, 0, 0})))
-KC_PROFILE(senseScript, silent_senses())
-KC_PROFILE(WeekDaysView, week())
-KC_PROFILE(monthsViewr, months())
-KC_PROFILE(level2, letters())
-KC_PROFILE(spellWithAlphabets, letters())
-
-#undef KC_PROFILE
+const std::vector<LevelRow>& level_table() {
+    static const std::vector<LevelRow> rows = {
+#define KC_LEVEL(LEVEL, SCREEN, INTRO) {LEVEL, #SCREEN, INTRO, "", "", "", "", "", nullptr, nullptr, nullptr},
+#define KC_LESSON(LEVEL, SCREEN, INTRO, PANELS, NAME, CAROUSEL, CARD, SKIN, ...) \
+    {LEVEL, #SCREEN, INTRO, #PANELS, #NAME, #CAROUSEL, #CARD, #SKIN, &NAME::CARD, &NAME::SKIN, &NAME::profile()},
+#include "app/lessons/lesson_table.def"
+    };
+    return rows;
+}
 
 void register_carousel_lessons(ClassRegistry& classes) {
-    add_lesson<animals>(classes, "animals");
-    add_lesson<birdsviews>(classes, "birdsviews");
-    add_lesson<colorsViewr>(classes, "colorsViewr");
-    add_lesson<comparisons>(classes, "comparisons");
-    add_lesson<familyView>(classes, "familyView");
-    add_lesson<fruilsLevel>(classes, "fruilsLevel");
-    add_lesson<kitchenViewr>(classes, "kitchenViewr");
-    add_lesson<OccupatinVier>(classes, "OccupatinVier");
-    add_lesson<shapesViewrs>(classes, "shapesViewrs");
-    add_lesson<sportsviewr>(classes, "sportsviewr");
-    add_lesson<veges>(classes, "veges");
-    add_lesson<vehiclesViewr>(classes, "vehiclesViewr");
-    add_lesson<wildanimas>(classes, "wildanimas");
-    add_lesson<level3>(classes, "level3");
-    add_lesson<seasons>(classes, "seasons");
-    add_lesson<senses>(classes, "senses");
-    add_lesson<senseScript>(classes, "senseScript");  // the silent lesson keeps its place
-    add_lesson<WeekDaysView>(classes, "WeekDaysView");
-    add_lesson<monthsViewr>(classes, "monthsViewr");
-    add_lesson<level2>(classes, "level2");
-    add_lesson<spellWithAlphabets>(classes, "spellWithAlphabets");
+#define KC_LESSON(LEVEL, SCREEN, INTRO, PANELS, NAME, ...) add_lesson<NAME>(classes, #NAME);
+#include "app/lessons/lesson_table.def"
 }
 
 }  // namespace kc

@@ -2,9 +2,11 @@
 // over itself and returns to itself, offering an interstitial on the way.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
+#include "app/lessons/lesson_table.h"
 #include "platform/controller.h"
 #include "platform/ref.h"
 #include "platform/registry.h"
@@ -17,59 +19,21 @@ public:
     // back key returns); 2: the menu has been returned to.
     static inline std::int32_t backbtn = 0;
 
-    Ref<Node> Level1;
+    // Each level's screen node and its lesson's card panels, by level number
+    // less one; their field names come from the lesson table.
+    std::array<Ref<Node>, level_count> screens;
+    std::array<RefArray<Node>, level_count> panels;
+
     Ref<AudioChannel> bgMusic;
     RefArray<AudioChannel> level2alifsound;
-    Ref<Node> Level2;
-    Ref<Node> Level3;
-    RefArray<Node> alifanar;
-    RefArray<Node> alifanar1;
-    RefArray<Node> one;
     RefArray<AudioChannel> oneAudio;
-    Ref<Node> level4;
-    RefArray<Node> fruits;
-    Ref<Node> level5;
-    RefArray<Node> vegetables;
-    Ref<Node> level6;
-    RefArray<Node> animalss;
-    Ref<Node> level7;
-    RefArray<Node> wildAnimalss;
-    Ref<Node> level8;
-    RefArray<Node> birds;
-    Ref<Node> level9;
-    RefArray<Node> sports;
-    Ref<Node> level10;
-    RefArray<Node> vehicles;
-    Ref<Node> level11;
-    RefArray<Node> Occupation;
-    Ref<Node> level12;
-    RefArray<Node> Shapes;
-    Ref<Node> level14;
-    RefArray<Node> Kitchen;
-    Ref<Node> level13;
-    RefArray<Node> colors;
-    Ref<Node> level15;
-    RefArray<Node> seasonsView;
-    Ref<Node> level16;
-    RefArray<Node> ComparisonView;
-    Ref<Node> level17;
-    RefArray<Node> SensesView;
-    Ref<Node> level18;
-    RefArray<Node> WeekDays;
-    Ref<Node> level19;
-    RefArray<Node> Months;
-    Ref<Node> level20;
-    Ref<Node> level22;
-    Ref<Node> level23;
-    RefArray<Node> Family;
-    Ref<Node> level21;
     RefArray<AudioChannel> introSounds;
     RefArray<AudioChannel> levelAudio;
     Ref<Node> soundPanel;
 
     void tick() override;
 
-    // Opens level `number` (1 to 23) as the level table says.
+    // Opens level `number` (1 to 23) as its row of the lesson table says.
     void open_level(int number);
     void back();
     void back1() { back(); }

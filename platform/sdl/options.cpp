@@ -22,6 +22,7 @@ const char* const kSdlUsage =
     "  --click PATH@FRAME     press the button at PATH at that frame (repeatable)\n"
     "  --headless             run a script without a window and print the trace\n"
     "  --script FILE|-        the script for --headless (- reads standard input)\n"
+    "  --dump-lessons         print the lesson table as JSON (read by tools/make_scene.py)\n"
     "  --help, --version\n";
 
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <set>
 
-#include "app/lesson_positions.h"
+#include "app/lessons/lesson_table.h"
 #include "tests/lessons/lesson_rig.h"
 #include "tests/lessons/lesson_table.h"
 #include "tests/support/trace_run.h"
@@ -326,26 +326,38 @@ TEST(CardLessons, EachLessonKeepsItsOwnPosition) {
     }
 }
 
-TEST(CardLessons, EveryLessonButTheSilentOneJoinsTheMenusResetTable) {
-    lesson_classes();
+TEST(CardLessons, TheMenusReturnSendsEveryLessonButTheSilentOneBackToItsFirstCard) {
+    for (const auto& c : lesson_cases()) *c.card = 4, *c.skin = 2;
+    lesson_classes().run_hook(menu_return_hook);
     for (const auto& c : lesson_cases()) {
-        SCOPED_TRACE(c.name);
-        const LessonPosition* p = find_lesson_position(c.name);
-        if (!c.menu_resets) {
-            EXPECT_EQ(p, nullptr);
-            continue;
-        }
-        ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->card, c.card);
-        EXPECT_EQ(p->skin, c.skin);
+        const ClassDef* def = lesson_classes().find(c.name);
+        ASSERT_NE(def, nullptr) << c.name;
+        EXPECT_EQ(def->hooks.count(menu_return_hook), c.menu_resets ? 1u : 0u) << c.name;
+        EXPECT_EQ(position(c), c.menu_resets ? std::make_pair(0, 0) : std::make_pair(4, 2)) << c.name;
     }
+    lesson_classes().restart_all();
+}
+
+// Each lesson of the lesson table is one of the cases, on the level and with
+// the statics the case names, and the other way round.
+TEST(CardLessons, TheLessonTableHoldsEveryLessonOnce) {
+    std::set<std::string> names;
+    for (const LevelRow& row : level_table()) {
+        if (!row.has_lesson()) continue;
+        const LessonCase& c = lesson_case(std::string(row.lesson));
+        EXPECT_TRUE(names.insert(c.name).second) << c.name;
+        EXPECT_EQ(row.card, c.card) << c.name;
+        EXPECT_EQ(row.skin, c.skin) << c.name;
+        EXPECT_EQ(row.profile->cards, c.cards) << c.name;
+        EXPECT_EQ(row.letters(), c.letters()) << c.name;
+    }
+    EXPECT_EQ(names.size(), lesson_cases().size());
 }
 
 TEST(CardLessons, TheSilentLessonKeepsItsPlaceAcrossTheMenusReturn) {
     LessonRig rig("senseScript", lesson_scene("senseScript", 5));
     rig.call("four");
-    for (const auto& c : lesson_cases())  // what the menu's return does
-        if (const LessonPosition* p = find_lesson_position(c.name)) *p->card = *p->skin = 0;
+    lesson_classes().run_hook(menu_return_hook);  // what the menu's return does
     EXPECT_EQ(rig.tick(), Lines{});
     EXPECT_EQ(rig.call("prev"), (Lines{"show L/b", "show L/b1", "hide L/card0", "hide L/card1", "hide L/card3",
                                        "hide L/card4", "image L/z bg2", "image L/x back2", "image L/y cross2",

@@ -4,8 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ads/ads.h"
-#include "app/lesson_positions.h"
+#include "app/lessons/lessons.h"
 #include "app/shell/main_menu.h"
+#include "tests/lessons/lesson_table.h"
 #include "tests/support/trace_run.h"
 
 namespace kc::testkit {
@@ -14,20 +15,16 @@ namespace {
 using Lines = std::vector<std::string>;
 using nlohmann::json;
 
-// Two carousel lessons' positions: one the menu resets, and the silent
-// five-card lesson that it leaves alone.
-class FakeLessons : public Controller {
+// Moves every lesson off its first card and reports where each one is.
+class LessonMover : public Controller {
 public:
-    static inline std::int32_t animals_card = 0, animals_skin = 0;
-    static inline std::int32_t silent_card = 0, silent_skin = 0;
-
     void move() {
-        animals_card = 3, animals_skin = 4, silent_card = 2, silent_skin = 1;
+        for (const auto& c : lesson_cases()) *c.card = 3, *c.skin = 1;
         ctx().log_info("moved");
     }
     void report() {
-        ctx().log_info("animals " + std::to_string(animals_card) + " " + std::to_string(animals_skin) +
-                       ", senseScript " + std::to_string(silent_card) + " " + std::to_string(silent_skin));
+        for (const auto& c : lesson_cases())
+            ctx().log_info(std::string(c.name) + " " + std::to_string(*c.card) + " " + std::to_string(*c.skin));
     }
 };
 
@@ -35,14 +32,26 @@ ClassRegistry menu_classes() {
     ClassRegistry r;
     register_ads(r);
     MainMenuManager::register_class(r);
-    add_lesson_position("animals", {&FakeLessons::animals_card, &FakeLessons::animals_skin});
-    add_lesson_position("senseScript", {&FakeLessons::silent_card, &FakeLessons::silent_skin});
-    r.add(ClassBuilder<FakeLessons>("FakeLessons")
-              .op("move", &FakeLessons::move)
-              .op("report", &FakeLessons::report)
-              .on_restart([] { FakeLessons::animals_card = FakeLessons::animals_skin = 0; })
+    register_carousel_lessons(r);
+    r.add(ClassBuilder<LessonMover>("LessonMover")
+              .op("move", &LessonMover::move)
+              .op("report", &LessonMover::report)
               .build());
     return r;
+}
+
+// Where a return leaves each lesson that LessonMover moved: all at card 0
+// but the silent five-card lesson.
+Lines positions_after_a_return() {
+    Lines out;
+    for (const char* lesson : {"animals", "birdsviews", "colorsViewr", "comparisons", "familyView", "fruilsLevel",
+                               "kitchenViewr", "OccupatinVier", "shapesViewrs", "sportsviewr", "veges",
+                               "vehiclesViewr", "wildanimas", "level3", "seasons", "senses"})
+        out.push_back(std::string("log info ") + lesson + " 0 0");
+    out.push_back("log info senseScript 3 1");
+    for (const char* lesson : {"WeekDaysView", "monthsViewr", "level2", "spellWithAlphabets"})
+        out.push_back(std::string("log info ") + lesson + " 0 0");
+    return out;
 }
 
 // What opening each level does: its node, its card panels (the field and
@@ -110,7 +119,7 @@ std::string menu_scene(bool with_ads = true) {
     nodes.push_back({{"name", "music"}, {"audio", json::object()}});
     nodes.push_back({{"name", "sound"}, {"shown", false}});
     nodes.push_back({{"name", "menu"}, {"controllers", {{{"class", "MainMenuManager"}, {"fields", fields}}}}});
-    nodes.push_back({{"name", "lessons"}, {"controllers", {{{"class", "FakeLessons"}}}}});
+    nodes.push_back({{"name", "lessons"}, {"controllers", {{{"class", "LessonMover"}}}}});
     if (with_ads) {
         nodes.push_back({{"name", "ads"},
                          {"controllers",
@@ -133,6 +142,21 @@ Lines return_lines() {
     out.push_back("hide sound");
     out.push_back("play music");
     return out;
+}
+
+TEST(MainMenu, ItsFieldsKeepTheirNamesAndDeclarationOrder) {
+    const Lines expected = {
+        "Level1",  "bgMusic", "level2alifsound", "Level2",  "Level3",       "alifanar",    "alifanar1",
+        "one",     "oneAudio", "level4",         "fruits",  "level5",       "vegetables",  "level6",
+        "animalss", "level7",  "wildAnimalss",   "level8",  "birds",        "level9",      "sports",
+        "level10", "vehicles", "level11",        "Occupation", "level12",   "Shapes",      "level14",
+        "Kitchen", "level13",  "colors",         "level15", "seasonsView",  "level16",     "ComparisonView",
+        "level17", "SensesView", "level18",      "WeekDays", "level19",     "Months",      "level20",
+        "level22", "level23",  "Family",         "level21", "introSounds",  "levelAudio",  "soundPanel"};
+    const ClassRegistry classes = menu_classes();
+    Lines names;
+    for (const FieldDef& f : classes.find("MainMenuManager")->fields) names.push_back(f.name);
+    EXPECT_EQ(names, expected);
 }
 
 TEST(MainMenu, EachLevelOpensAsItsRowSays) {
@@ -164,11 +188,11 @@ TEST(MainMenu, AReturnOffersTheAdThenHidesEverythingResetsTheLessonsAndPlaysTheM
     };
     for (const auto& c : cases) {
         for (const char* op : {"back", "back1"}) {
-            auto r = run_menu(std::string(c.before) + "\ncall FakeLessons.move\ncall MainMenuManager." + op +
-                              "\ncall FakeLessons.report");
+            auto r = run_menu(std::string(c.before) + "\ncall LessonMover.move\ncall MainMenuManager." + op +
+                              "\ncall LessonMover.report");
             Lines expected = c.offer;
             for (auto& l : return_lines()) expected.push_back(l);
-            expected.push_back("log info animals 0 0, senseScript 2 1");
+            for (auto& l : positions_after_a_return()) expected.push_back(l);
             EXPECT_EQ(after(r.lines, "log info moved"), expected) << c.before << " / " << op;
         }
     }
