@@ -13,6 +13,7 @@ namespace kc {
 
 class Node;
 class ImageWidget;
+class TextWidget;
 class Picture;
 class AudioChannel;
 class Slider;
@@ -40,6 +41,7 @@ public:
     virtual void on_show(const Node&) {}
     virtual void on_hide(const Node&) {}
     virtual void on_image(const ImageWidget&, const Picture&) {}
+    virtual void on_text(const TextWidget&, std::string_view) {}
     virtual void on_play(const AudioChannel&) {}
     virtual void on_stop(const AudioChannel&) {}
     virtual void on_pause(const AudioChannel&) {}

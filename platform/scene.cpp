@@ -11,6 +11,11 @@ void ImageWidget::set(const Picture& picture) {
     backend().on_image(*this, picture);
 }
 
+void TextWidget::set(std::string value) {
+    style_.value = std::move(value);
+    backend().on_text(*this, style_.value);
+}
+
 void Slider::set_value(float v) {
     value_ = v;
     backend().on_slider(*this, v);

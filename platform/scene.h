@@ -89,6 +89,8 @@ class TextWidget : public Component {
 public:
     TextWidget(Node& node, TextStyle style) : Component(node), style_(std::move(style)) {}
     const TextStyle& style() const { return style_; }
+    // The app changes what the text says; its look stays as the scene set it.
+    void set(std::string value);
 
 private:
     TextStyle style_;

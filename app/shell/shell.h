@@ -9,5 +9,6 @@ void register_shell(ClassRegistry& classes);
 void register_main_menu(ClassRegistry& classes);         // main_menu.cpp
 void register_splash(ClassRegistry& classes);            // splash.cpp
 void register_screen_utilities(ClassRegistry& classes);  // screen_utilities.cpp
+void register_parental_gate(ClassRegistry& classes);     // parental_gate.cpp
 
 }  // namespace kc

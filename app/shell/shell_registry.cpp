@@ -6,6 +6,7 @@ void register_shell(ClassRegistry& classes) {
     register_main_menu(classes);
     register_splash(classes);
     register_screen_utilities(classes);
+    register_parental_gate(classes);
 }
 
 }  // namespace kc

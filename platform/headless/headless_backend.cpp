@@ -13,6 +13,9 @@ void HeadlessBackend::on_hide(const Node& n) { line("hide " + n.path()); }
 void HeadlessBackend::on_image(const ImageWidget& w, const Picture& p) {
     line("image " + w.path() + " " + p.name());
 }
+void HeadlessBackend::on_text(const TextWidget& w, std::string_view value) {
+    line("text " + w.path() + " " + std::string(value));
+}
 void HeadlessBackend::on_play(const AudioChannel& a) { line("play " + a.path()); }
 void HeadlessBackend::on_stop(const AudioChannel& a) { line("stop " + a.path()); }
 void HeadlessBackend::on_pause(const AudioChannel& a) { line("pause " + a.path()); }

@@ -19,6 +19,7 @@ public:
     void on_show(const Node&) override;
     void on_hide(const Node&) override;
     void on_image(const ImageWidget&, const Picture&) override;
+    void on_text(const TextWidget&, std::string_view) override;
     void on_play(const AudioChannel&) override;
     void on_stop(const AudioChannel&) override;
     void on_pause(const AudioChannel&) override;

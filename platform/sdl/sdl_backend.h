@@ -28,6 +28,7 @@ public:
     void on_show(const Node& n) override { shown_changed(n); }
     void on_hide(const Node& n) override { shown_changed(n); }
     void on_image(const ImageWidget& w, const Picture& p) override;
+    void on_text(const TextWidget&, std::string_view) override { dirty_ = true; }
     void on_play(const AudioChannel& a) override;
     void on_stop(const AudioChannel& a) override { audio_->stop(a); }
     void on_pause(const AudioChannel& a) override { audio_->pause(a); }

@@ -1,0 +1,68 @@
+// The grown-ups' gate: a button that only a grown-up may use asks the gate
+// first, and its own operation runs only once the question is answered.
+//
+// The question is a three-digit number written in words ("Tap the number
+// three hundred and forty-seven"), typed on a pad of ten digit keys that are
+// shuffled for every question. A reader of nine reads it at a glance; a
+// child who cannot read has one chance in a thousand a try. Every question
+// differs from the one before. Three wrong answers since the last right one
+// close the gate, and it then stays shut for a minute, so that tapping on
+// and on does not add up to a way through.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "platform/controller.h"
+#include "platform/ref.h"
+#include "platform/registry.h"
+
+namespace kc {
+
+class parentalGate : public Controller {
+public:
+    static constexpr int digits = 3;
+    static constexpr int tries = 3;
+    static constexpr float lock_seconds = 60;
+
+    Ref<Node> screen;    // the gate, drawn over everything
+    Ref<Node> question;  // a text: the question, or why the gate is shut
+    Ref<Node> entry;     // a text: the digits typed so far
+    Ref<Node> pad;       // holds the keys; hidden while the gate is shut
+    RefArray<Node> keys; // ten keys, each a text showing its digit
+
+    void create() override;
+
+    // A guarded button calls this with the path of a hidden node whose
+    // button holds the operation to run once the gate is passed.
+    void ask(const std::string& action);
+    // Key `key` (0 to 9) of the pad was pressed.
+    void press(float key);
+    // The gate's close button: nothing runs.
+    void close();
+
+    // The number asked now (100 to 999), 0 when no question is open.
+    int asked() const { return answer_; }
+
+    // "three hundred and forty-seven"
+    static std::string number_in_words(int n);
+
+    static void register_class(ClassRegistry& classes);
+
+private:
+    void new_question();
+    void show_entry();
+    void run_action();
+    bool locked() const;
+
+    std::mt19937 random_;
+    std::string action_;
+    int answer_ = 0, previous_ = 0;
+    int key_digit_[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    std::string typed_;
+    int wrong_ = 0;
+    float locked_until_ = -1;
+};
+
+}  // namespace kc
