@@ -1,5 +1,7 @@
 #include "app/ads/admob_ads_manager.h"
 
+#include "platform/settings_keys.h"
+
 namespace kc {
 
 namespace {
@@ -11,6 +13,11 @@ template <class Handle>
 Handle held(const std::optional<Handle>& value, const char* field) {
     if (!value) throw Stop(std::string(field) + " is missing");
     return *value;
+}
+
+// A child in kiosk mode sees no interstitial unless a grown-up allowed them there.
+bool interstitials_allowed(const Context& ctx) {
+    return ctx.pref_int(kKioskKey, 0) != 1 || ctx.pref_int(kKioskAdsKey, 0) == 1;
 }
 
 std::int32_t plus_one_wrapping(std::int32_t v) {
@@ -107,7 +114,7 @@ void admob_ads_manager::on_rewarded_loaded(std::optional<RewardedAd> ad, std::op
 void admob_ads_manager::ShowInterstitial() {
     const std::int32_t offer = ctx().pref_int(kCheckAds, 1);
     if ((offer & 1) == 0) {
-        if (interstitial) sdk().show_interstitial(*interstitial);
+        if (interstitial && interstitials_allowed(ctx())) sdk().show_interstitial(*interstitial);
         RequestInterstitial();
     }
     ctx().set_pref_int(kCheckAds, plus_one_wrapping(offer));

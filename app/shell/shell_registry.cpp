@@ -7,6 +7,7 @@ void register_shell(ClassRegistry& classes) {
     register_splash(classes);
     register_screen_utilities(classes);
     register_parental_gate(classes);
+    register_grown_up_settings(classes);
 }
 
 }  // namespace kc

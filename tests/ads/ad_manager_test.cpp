@@ -52,6 +52,22 @@ TEST(AdManager, ARunStartingAtAnEvenValueShowsOnItsFirstOfferAndHasNoBanner) {
                      "stopped admob_ads_manager.destroy_banner: bannerView is missing"}));
 }
 
+TEST(AdManager, KioskModeShowsNoInterstitialUnlessAGrownUpAllowedIt) {
+    struct Case {
+        const char* prefs;
+        bool shown;
+    };
+    const Case cases[] = {{"pref kiosk int 1\n", false},
+                          {"pref kiosk int 1\npref kiosk_ads int 1\n", true},
+                          {"pref kiosk int 0\n", true}};
+    for (const Case& c : cases) {
+        auto r = run_ads(std::string(c.prefs) + "pref check_ads int 2\ntick\n" + kOffer);
+        EXPECT_EQ(contains(r.lines, "ad interstitial show"), c.shown) << c.prefs;
+        // The offer is counted and the next ad asked for all the same.
+        EXPECT_TRUE(contains_run(r.lines, {"ad interstitial load unit-inter", "pref check_ads 3"})) << c.prefs;
+    }
+}
+
 TEST(AdManager, AnEvenOfferWithNoAdHeldStillLoadsAndCountsAndAnOddOneLoadsNothing) {
     struct Case {
         const char* name;
