@@ -42,14 +42,30 @@ void AdView::update(float now) {
     if (fullscreen_->on_reward) run_("reward", fullscreen_->on_reward);
 }
 
+float AdView::strip(bool top) const {
+    float h = 0;
+    for (const auto& [id, b] : banners_)
+        if (b.top == top) h = std::max(h, b.height > 0 ? float(b.height) : kBannerHeight);
+    return h;
+}
+
+std::vector<Box> AdView::banner_boxes(Box design) const {
+    std::vector<Box> out;
+    for (const auto& [id, b] : banners_) {
+        float w = b.width > 0 ? float(b.width) : kBannerWidth, h = b.height > 0 ? float(b.height) : kBannerHeight;
+        out.push_back(Box{design.x + (design.w - w) / 2, b.top ? design.y - h : design.y + design.h, w, h});
+    }
+    return out;
+}
+
 Box AdView::close_box(Box design) const {
-    float side = std::max(48.f, design.h * 0.1f);
+    float side = std::max(kCloseSide, design.h * 0.1f);
     return Box{design.x + design.w - side - 16, design.y + 16, side, side};
 }
 
-bool AdView::press(Point p) {
+bool AdView::press(Point p, Box design) {
     if (!fullscreen_) return false;
-    if (fullscreen_->closable && close_box(design_).contains(p.x, p.y)) {
+    if (fullscreen_->closable && close_box(design).contains(p.x, p.y)) {
         auto closed = std::move(fullscreen_->on_closed);
         fullscreen_.reset();
         changed_();
@@ -59,13 +75,10 @@ bool AdView::press(Point p) {
 }
 
 void AdView::draw(SceneRenderer& r, Box design) {
-    design_ = design;  // where the close button is for the next press
-    for (const auto& [id, b] : banners_) {
-        float w = float(b.width > 0 ? b.width : int(kBannerWidth)), h = float(b.height > 0 ? b.height : int(kBannerHeight));
-        Box strip{design.x + (design.w - w) / 2, b.top ? design.y : design.y + design.h - h, w, h};
+    for (const Box& strip : banner_boxes(design)) {
         r.fill(strip, Color{255, 213, 79, 255});
         r.outline(strip, Color{120, 90, 0, 255}, 2);
-        r.label("Test ad", strip, h * 0.5f, Color{60, 40, 0, 255});
+        r.label("Test ad", strip, strip.h * 0.5f, Color{60, 40, 0, 255});
     }
     if (!fullscreen_) return;
     r.fill(design, Color{32, 40, 64, 255});

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "platform/ad_display.h"
 #include "platform/sdl/layout.h"
@@ -16,6 +17,8 @@ class AdView : public AdDisplay {
 public:
     static constexpr float kRewardSeconds = 5;
     static constexpr float kBannerWidth = 320, kBannerHeight = 50;
+    // The full-screen ads' close button is never smaller than this (design pixels).
+    static constexpr float kCloseSide = 60;
 
     // `run` calls the SDK's callbacks so that a failure in one is reported
     // and the program goes on; `changed` asks for a redraw.
@@ -29,10 +32,19 @@ public:
 
     // Advances the countdown; pays the reward when it ends.
     void update(float now);
-    // A press at a design point: true when a full-screen ad takes it (it
-    // covers the app), closing the ad when the press is on its close button.
-    bool press(Point design);
+    // A press at a point of the design area `design`: true when a full-screen
+    // ad takes it (it covers the app), closing it when on its close button.
+    bool press(Point point, Box design);
     bool covers_app() const { return fullscreen_.has_value(); }
+    // Banners get strips of their own above or below the app (design
+    // pixels), so that they cover nothing of it.
+    float strip_top() const { return strip(true); }
+    float strip_bottom() const { return strip(false); }
+    // Where the banners are drawn, beside the design area `design`.
+    std::vector<Box> banner_boxes(Box design) const;
+    // Where the full-screen ad's close button is (it takes presses once closable).
+    Box close_box(Box design) const;
+    bool closable() const { return fullscreen_ && fullscreen_->closable; }
     void draw(SceneRenderer& r, Box design);
     void clear();
 
@@ -48,13 +60,12 @@ private:
         int seconds_left = 0;
         bool closable = false;
     };
-    Box close_box(Box design) const;
+    float strip(bool top) const;
 
     std::function<void(const char*, const std::function<void()>&)> run_;
     std::function<void()> changed_;
     std::map<int, Banner> banners_;
     std::optional<Fullscreen> fullscreen_;
-    Box design_;
 };
 
 }  // namespace kc

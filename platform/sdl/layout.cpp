@@ -22,6 +22,12 @@ Letterbox Letterbox::fit(int window_w, int window_h, int design_w, int design_h)
                      (float(window_h) - float(design_h) * scale) / 2};
 }
 
+Letterbox Letterbox::fit(int window_w, int window_h, int design_w, int design_h, float top, float bottom) {
+    Letterbox l = fit(window_w, window_h, design_w, int(std::ceil(float(design_h) + top + bottom)));
+    l.offset_y += top * l.scale;
+    return l;
+}
+
 Point Letterbox::to_design(Point p) const { return Point{(p.x - offset_x) / scale, (p.y - offset_y) / scale}; }
 
 Point Letterbox::to_window(Point p) const { return Point{p.x * scale + offset_x, p.y * scale + offset_y}; }
@@ -111,13 +117,18 @@ PointerHit hit_test(const std::vector<Placed>& placed, Point p) {
 }
 
 Node* button_for_operation(const std::vector<Placed>& placed, std::string_view op) {
+    return button_for_operation(placed, {op});
+}
+
+Node* button_for_operation(const std::vector<Placed>& placed, std::initializer_list<std::string_view> names) {
     for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
         const Node& n = *it->node;
         if (!n.button || !n.button->click.valid()) continue;
         const Binding& b = n.button->click;
         const auto& ops = b.target->def().ops;
-        if (static_cast<std::size_t>(b.op) < ops.size() && ops[static_cast<std::size_t>(b.op)].name == op)
-            return it->node;
+        if (static_cast<std::size_t>(b.op) >= ops.size()) continue;
+        for (std::string_view op : names)
+            if (ops[static_cast<std::size_t>(b.op)].name == op) return it->node;
     }
     return nullptr;
 }

@@ -2,6 +2,7 @@
 // over: the geometry the renderer and the input handling share.
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct Letterbox {
     float offset_x = 0, offset_y = 0;
 
     static Letterbox fit(int window_w, int window_h, int design_w, int design_h);
+    // The same with strips of `top` and `bottom` design pixels kept free
+    // above and below the design area (for banner ads).
+    static Letterbox fit(int window_w, int window_h, int design_w, int design_h, float top, float bottom);
     Point to_design(Point window) const;
     Point to_window(Point design) const;
     Box to_window(const Box& design) const;
@@ -60,8 +64,10 @@ struct PointerHit {
 };
 PointerHit hit_test(const std::vector<Placed>& placed, Point design);
 
-// The topmost shown button bound to an operation of that name ("next").
+// The topmost shown button bound to an operation of that name ("next"), or
+// of any of the names.
 Node* button_for_operation(const std::vector<Placed>& placed, std::string_view op);
+Node* button_for_operation(const std::vector<Placed>& placed, std::initializer_list<std::string_view> ops);
 
 // A slider's track inside its box: the knob's centre runs from `left` to
 // left + width, and the value follows it linearly.

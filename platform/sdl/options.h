@@ -25,6 +25,7 @@ struct SdlOptions {
     int height = 720;
     bool android = false;
     bool mute = false;
+    bool kiosk = false;  // turns the stored kiosk setting on
     LogLevel log_level = LogLevel::error;
     std::string screenshot;  // PNG written after the last frame
     long long frames = -1;   // frames to run before exiting; -1: until quit

@@ -12,6 +12,7 @@
 
 #include "platform/content_dir.h"
 #include "platform/prefs.h"
+#include "platform/settings_keys.h"
 #include "platform/sdl/ad_view.h"
 #include "platform/sdl/layout.h"
 #include "platform/sdl/log.h"
@@ -33,6 +34,11 @@ struct SdlLibraries {
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+#ifdef SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE
+        // Closing the window is a window event the program decides on (kiosk
+        // mode ignores it); SDL_QUIT then comes only from signals and the session.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+#endif
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
         if (TTF_Init() != 0) {
@@ -100,6 +106,7 @@ struct SdlApp::Impl {
     Pointer pointer;
     Node* focused = nullptr;
     int exit_status = 0;
+    bool kiosk = false;
 
     Impl(const SdlOptions& o, const std::string& content, const ClassRegistry& classes, Engine::Setup setup);
     ~Impl();
@@ -116,6 +123,8 @@ struct SdlApp::Impl {
     void sleep_until(double deadline);
     void push_scripted_clicks(long long frame);
     void update_screen_size();
+    void follow_settings();
+    void toggle_fullscreen();
     void paint();
     void draw();
     bool save_screenshot();
@@ -141,6 +150,8 @@ SdlApp::Impl::Impl(const SdlOptions& o, const std::string& content, const ClassR
     backend = std::make_unique<SdlBackend>(log, *audio, *ads, options.android);
     update_screen_size();
     prefs = open_prefs(log);
+    if (options.kiosk) prefs->set(kKioskKey, 1);
+    follow_settings();
     engine = std::make_unique<Engine>(*backend, *prefs, classes, std::move(setup));
     backend->attach(*engine);
     auto begin = std::chrono::steady_clock::now();
@@ -185,7 +196,28 @@ void SdlApp::Impl::update_screen_size() {
 Letterbox SdlApp::Impl::letterbox() const {
     ScreenSize s = backend->screen();
     const DesignSize& d = engine->scene().design;
-    return Letterbox::fit(s.width, s.height, d.width, d.height);
+    return Letterbox::fit(s.width, s.height, d.width, d.height, ads->strip_top(), ads->strip_bottom());
+}
+
+// Kiosk mode and muting are stored settings: --kiosk and the M key write
+// them, the parents' corner turns kiosk mode off; the window follows.
+void SdlApp::Impl::follow_settings() {
+    bool want_kiosk = prefs->get_int(kKioskKey, 0) == 1;
+    if (want_kiosk != kiosk) {
+        kiosk = want_kiosk;
+        if (kiosk) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_SetWindowGrab(window, kiosk ? SDL_TRUE : SDL_FALSE);
+        log.info(kiosk ? "kiosk mode: full screen, the pointer kept in the window, no quitting"
+                       : "kiosk mode is off");
+    }
+    audio->set_muted(prefs->get_int(kMutedKey, 0) == 1);
+}
+
+void SdlApp::Impl::toggle_fullscreen() {
+    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    update_screen_size();
+    backend->mark_dirty();
 }
 
 Box SdlApp::Impl::design_box() const {
@@ -211,6 +243,7 @@ bool SdlApp::Impl::step() {
     ads->update(clock);
     engine->run_frame(clock);
     backend->frame_done();
+    follow_settings();
     bool last = options.frames > 0 && engine->frame() + 1 >= options.frames;
     if (last && !options.screenshot.empty()) {
         if (!save_screenshot()) exit_status = 1;
@@ -319,6 +352,8 @@ void SdlApp::Impl::handle(const SDL_Event& e) {
 }
 
 void SdlApp::Impl::handle_window(const SDL_WindowEvent& e) {
+    // The window's close button, and Alt-F4 where the desktop sends it as one.
+    if (e.event == SDL_WINDOWEVENT_CLOSE && !kiosk) backend->request_quit();
     if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.event == SDL_WINDOWEVENT_RESIZED) update_screen_size();
     if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.event == SDL_WINDOWEVENT_RESIZED ||
         e.event == SDL_WINDOWEVENT_EXPOSED || e.event == SDL_WINDOWEVENT_SHOWN ||
@@ -333,8 +368,20 @@ void SdlApp::Impl::handle_key(const SDL_KeyboardEvent& e) {
         backend->set_back_key(down);
         return;
     }
-    if (!down || e.repeat || ads->covers_app()) return;
+    if (!down || e.repeat) return;
+    if (key == SDLK_F11 && !kiosk) return toggle_fullscreen();
+    if (key == SDLK_m) {
+        prefs->set(kMutedKey, audio->muted() ? 0 : 1);
+        return follow_settings();
+    }
+    if (ads->covers_app()) return;
     switch (key) {
+        // The open screen's way home: a level's home button, the sound
+        // panel's close button, the grown-ups' gate's close button.
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
+            press_button(button_for_operation(layout_scene(engine->scene()), {"close", "back", "back1"}));
+            break;
         case SDLK_RIGHT: press_button(button_for_operation(layout_scene(engine->scene()), "next")); break;
         case SDLK_LEFT: press_button(button_for_operation(layout_scene(engine->scene()), "prev")); break;
         case SDLK_TAB: move_focus((e.keysym.mod & KMOD_SHIFT) ? -1 : 1); break;
@@ -351,12 +398,14 @@ void SdlApp::Impl::press_button(Node* node) {
     if (node) engine->click(*node);
 }
 
-// Tab walks the shown buttons in drawing order; Enter or space presses the
-// one with the focus.
+// Tab walks the buttons a press could reach (not those under a screen
+// drawn over them) in drawing order; Enter or space presses the focused one.
 void SdlApp::Impl::move_focus(int direction) {
     std::vector<Node*> buttons;
-    for (const Placed& p : layout_scene(engine->scene()))
-        if (p.node->button) buttons.push_back(p.node);
+    auto placed = layout_scene(engine->scene());
+    for (const Placed& p : placed)
+        if (p.node->button && hit_test(placed, Point{p.box.centre_x(), p.box.centre_y()}).button == p.node)
+            buttons.push_back(p.node);
     if (buttons.empty()) return;
     auto it = std::find(buttons.begin(), buttons.end(), focused);
     long n = long(buttons.size());
@@ -367,7 +416,7 @@ void SdlApp::Impl::move_focus(int direction) {
 
 void SdlApp::Impl::press(Point window_px) {
     Point p = to_design(window_px);
-    if (ads->press(p)) return;
+    if (ads->press(p, design_box())) return;
     auto placed = layout_scene(engine->scene());
     PointerHit hit = hit_test(placed, p);
     SDL_FingerID finger = pointer.finger;
@@ -450,6 +499,12 @@ bool SdlApp::step() { return impl_->step(); }
 Engine& SdlApp::engine() { return *impl_->engine; }
 
 long long SdlApp::redraws() const { return impl_->redraw_count; }
+
+SdlApp::State SdlApp::state() const {
+    Uint32 flags = SDL_GetWindowFlags(impl_->window);
+    return State{(flags & SDL_WINDOW_FULLSCREEN) != 0, SDL_GetWindowGrab(impl_->window) == SDL_TRUE, impl_->kiosk,
+                 impl_->audio->muted()};
+}
 
 int SdlApp::run(long long max_frames) {
     double next = impl_->now();

@@ -40,6 +40,15 @@ public:
     Engine& engine();
     long long redraws() const;
 
+    // What the window is doing now, for the tests of kiosk mode and the keys.
+    struct State {
+        bool fullscreen = false;
+        bool pointer_grabbed = false;
+        bool kiosk = false;
+        bool muted = false;
+    };
+    State state() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -102,7 +102,14 @@ void SdlAudio::set_volume(const AudioChannel& channel, float volume) {
 void SdlAudio::apply_volume(Voice& v, int volume) {
     if (v.volume == volume) return;
     v.volume = volume;
-    Mix_Volume(v.mixer, volume);
+    Mix_Volume(v.mixer, muted_ ? 0 : volume);
+}
+
+void SdlAudio::set_muted(bool muted) {
+    if (muted == muted_) return;
+    muted_ = muted;
+    if (!open_) return;
+    for (auto& [channel, v] : voices_) Mix_Volume(v.mixer, muted ? 0 : v.volume);
 }
 
 }  // namespace kc

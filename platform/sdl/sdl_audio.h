@@ -31,6 +31,9 @@ public:
     void set_volume(const AudioChannel& channel, float volume);
     // Silences everything and forgets the scene's channels.
     void reset();
+    // Mutes or unmutes every channel (music and voices); their volumes are kept.
+    void set_muted(bool muted);
+    bool muted() const { return muted_; }
 
 private:
     struct Voice {
@@ -38,12 +41,13 @@ private:
         bool paused = false;
         int volume = -1;  // last mixer volume set; the volume controls repeat it every frame
     };
-    static void apply_volume(Voice& v, int volume);
+    void apply_volume(Voice& v, int volume);
     Voice& voice(const AudioChannel& channel);
     Mix_Chunk* chunk(const std::string& file);
 
     const StderrLog* log_;
     bool open_ = false;
+    bool muted_ = false;
     int allocated_ = 0;
     std::unordered_map<const AudioChannel*, Voice> voices_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: could not be loaded

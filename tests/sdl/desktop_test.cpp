@@ -1,0 +1,167 @@
+// The desktop program's own ways in and out: the keys, kiosk mode, and ads
+// that keep out of the app's way.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/app.h"
+#include "app/shell/main_menu.h"
+#include "platform/sdl/ad_view.h"
+#include "platform/sdl/layout.h"
+#include "platform/sdl/sdl_app.h"
+#include "platform/settings_keys.h"
+
+namespace kc {
+namespace {
+
+// Each test keeps its preferences in a folder of its own.
+class Desktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("kidcards-desktop-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        ::setenv("XDG_DATA_HOME", dir_.c_str(), 1);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    static SdlOptions options(bool kiosk = false) {
+        SdlOptions o;
+        o.scene_file = KIDCARDS_TEST_FIXTURES "/sdl/keys.json";
+        o.mute = true;
+        o.kiosk = kiosk;
+        return o;
+    }
+    static std::unique_ptr<SdlApp> open(bool kiosk = false) {
+        return std::make_unique<SdlApp>(options(kiosk), KIDCARDS_CONTENT_DIR, app_classes(), install_app_services);
+    }
+    static void key(SDL_Keycode code) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.keysym.sym = code;
+            SDL_PushEvent(&e);
+        }
+    }
+    static void close_window() {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_CLOSE;
+        SDL_PushEvent(&e);
+    }
+    static Node& node(SdlApp& app, const char* path) { return *app.engine().scene().find(path); }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(Desktop, EscapeAndBackspacePressTheOpenLevelsHomeButton) {
+    auto app = open();
+    ASSERT_TRUE(app->step());
+    for (SDL_Keycode code : {SDLK_ESCAPE, SDLK_BACKSPACE}) {
+        app->engine().click(node(*app, "menu/level1"));
+        ASSERT_TRUE(node(*app, "Level1").shown());
+        key(code);
+        ASSERT_TRUE(app->step());
+        EXPECT_FALSE(node(*app, "Level1").shown()) << SDL_GetKeyName(code);
+        EXPECT_EQ(MainMenuManager::backbtn, 2) << "the whole return ran";
+    }
+    // At the menu there is no home button: Escape neither quits nor does anything else.
+    key(SDLK_ESCAPE);
+    EXPECT_TRUE(app->step());
+}
+
+TEST_F(Desktop, F11TogglesFullScreenAndMMutesAndIsKeptAcrossRestarts) {
+    {
+        auto app = open();
+        ASSERT_TRUE(app->step());
+        EXPECT_FALSE(app->state().fullscreen);
+        key(SDLK_F11);
+        app->step();
+        EXPECT_TRUE(app->state().fullscreen);
+        key(SDLK_F11);
+        app->step();
+        EXPECT_FALSE(app->state().fullscreen);
+        EXPECT_FALSE(app->state().muted);
+        key(SDLK_m);
+        app->step();
+        EXPECT_TRUE(app->state().muted);
+    }
+    auto again = open();
+    again->step();
+    EXPECT_TRUE(again->state().muted);
+    key(SDLK_m);
+    again->step();
+    EXPECT_FALSE(again->state().muted);
+}
+
+TEST_F(Desktop, KioskModeLeavesOnlyTheGuardedQuitAndIsKeptUntilAGrownUpTurnsItOff) {
+    {
+        auto app = open(true);
+        ASSERT_TRUE(app->step());
+        SdlApp::State s = app->state();
+        EXPECT_TRUE(s.kiosk && s.fullscreen && s.pointer_grabbed);
+        close_window();
+        EXPECT_TRUE(app->step()) << "the window's close button (and Alt-F4) do nothing";
+        key(SDLK_F11);
+        EXPECT_TRUE(app->step());
+        EXPECT_TRUE(app->state().fullscreen) << "F11 does not leave full screen";
+        // The quit button, which the scene puts behind the grown-ups' gate, still quits.
+        app->engine().click(node(*app, "menu/quit"));
+        EXPECT_FALSE(app->step());
+    }
+    // Started again without --kiosk: still a kiosk, until the setting goes off.
+    auto app = open();
+    ASSERT_TRUE(app->step());
+    EXPECT_TRUE(app->state().kiosk);
+    close_window();
+    ASSERT_TRUE(app->step());
+    app->engine().ctx().set_pref_int(kKioskKey, 0);
+    ASSERT_TRUE(app->step());
+    EXPECT_FALSE(app->state().kiosk);
+    EXPECT_FALSE(app->state().pointer_grabbed);
+    close_window();
+    EXPECT_FALSE(app->step());
+}
+
+TEST(AdView, TheBannerHasAStripOfItsOwnThatCoversNothingOfTheApp) {
+    AdView ads([](const char*, const std::function<void()>& f) { f(); }, [] {});
+    EXPECT_EQ(ads.strip_top(), 0);
+    ads.show_banner(1, 320, 50, true);
+    EXPECT_EQ(ads.strip_top(), 50);
+    const Box design{0, 0, 1280, 720};
+    for (auto [w, h] : {std::pair{1280, 720}, {1920, 1080}, {800, 1280}, {1280, 800}}) {
+        Letterbox l = Letterbox::fit(w, h, 1280, 720, ads.strip_top(), ads.strip_bottom());
+        Box app = l.to_window(design);
+        for (const Box& banner : ads.banner_boxes(design)) {
+            Box b = l.to_window(banner);
+            EXPECT_LE(b.y + b.h, app.y + 0.01f) << w << "x" << h << ": the banner sits above the app";
+            EXPECT_GE(b.y, -0.01f) << w << "x" << h << ": and inside the window";
+        }
+        EXPECT_LE(app.y + app.h, float(h) + 0.01f);
+    }
+    ads.hide_banner(1);
+    EXPECT_EQ(ads.strip_top(), 0);
+}
+
+TEST(AdView, AnInterstitialCanBeClosedAtOnceWithABigCloseButton) {
+    AdView ads([](const char*, const std::function<void()>& f) { f(); }, [] {});
+    bool closed = false;
+    ads.show_fullscreen(FullscreenAd::interstitial, {}, [&] { closed = true; });
+    const Box design{0, 0, 1280, 720};
+    Box close = ads.close_box(design);
+    EXPECT_GE(close.w, AdView::kCloseSide);
+    EXPECT_GE(close.h, AdView::kCloseSide);
+    EXPECT_TRUE(ads.closable()) << "closable before a single frame has passed";
+    EXPECT_TRUE(ads.press(Point{close.centre_x(), close.centre_y()}, design));
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(ads.covers_app());
+}
+
+}  // namespace
+}  // namespace kc
