@@ -16,11 +16,13 @@ or from a saved dump (--lessons FILE).  The layout is for a 1280 x 720 landscape
   menu         the main menu: 23 picture buttons (icon and word), the sound button
   Level1 ...   the 23 level screens, drawn over the menu (which stays shown under them)
   soundPanel   the two volume sliders
+  gate         the grown-ups' gate, drawn over the menu and the levels
   splash       the splash panel, drawn over everything for its 1.3 seconds
 
 Levels 2-19, 21 and 23 are card lessons.  Level 1 is the Urdu letter sound board,
 level 20 a picture gallery that scrolls (with a quiet five-page book below it), level 22
-the parents' corner (credits, rating and social links, sound settings, ad checks, quit).
+the parents' corner (credits, rating and social links, sound settings, ad checks, kiosk
+switches, quit).  The parents' corner and the menu's sound button are behind the gate.
 
 Every lesson screen has the same parts: a backdrop (z), the card panels, a frame (x),
 an ornament (y), the previous and next arrows, a home button, a row of card buttons
@@ -424,16 +426,20 @@ def parents_corner(sc):
         ("banner", "ad", "Banner", button("admob_ads_manager.ShowBanner")),
         ("hideBanner", "quit", "Hide banner", button("admob_ads_manager.hide_banner")),
         ("video", "video", "Video ad", button("admob_ads_manager.ShowRewardBasedVideo")),
+        ("kiosk", "quit", "Kiosk mode", button("grownUpSettings.toggle_kiosk")),
+        ("kioskAds", "ad", "Ads in kiosk", button("grownUpSettings.toggle_kiosk_ads")),
     ]
     for row, items in ((0, buttons), (1, ads)):
         size = 110 if row == 0 else 80
-        step = 200 if row == 0 else 170
+        step = 200 if row == 0 else 180
         x0 = (W - step * len(items)) / 2
         y = 345 if row == 0 else 540
         for i, (name, pic, label, b) in enumerate(items):
             kids.append(node(name, [x0 + i * step + (step - size) / 2, y, size, size], image=sc.pic(f"pictures/ui/{pic}.png"),
                              button=b, children=[node("label", [-(step - size) / 2, size + 2, step, 40],
-                                                      text=text(label, 26 if row == 0 else 22))]))
+                                                      text=text(label, 26 if row == 0 else 20))]))
+    kids.append(node("settings", controllers=[{"class": "grownUpSettings", "fields": {
+        "kioskLabel": "level22/kiosk/label", "kioskAdsLabel": "level22/kioskAds/label"}}]))
     kids.append(node("testController", [0, 0, 0, 0], controllers=[{"class": "test", "fields": {}},
                                                                     {"class": "fb", "fields": {"facebook_link": SOCIAL_LINK, "youtube_link": VIDEO_LINK}}]))
     return node("level22", [0, 0, W, H], shown=False, color="#ede7f6", children=kids)
@@ -442,18 +448,21 @@ def parents_corner(sc):
 def menu(sc, icons):
     kids = [node("background", [0, 0, W, H], image=stretched(sc.pic("pictures/ui/menu_bg.png"))),
             node("title", [340, 8, 600, 84], text=text("Kidcards", 56, "#e65100")),
-            node("sound", [1170, 10, 90, 90], image=sc.pic("pictures/ui/sound.png"),
-                 button=button("MainMenuManager.SoundPanelActive"))]
+            grown_ups_only(node("sound", [1170, 10, 90, 90], image=sc.pic("pictures/ui/sound.png")),
+                           "menu/sound", button("MainMenuManager.SoundPanelActive"))]
     cols, cw, ch = 6, 200, 152
     grid = []
     for i, r in enumerate(sorted(icons, key=lambda r: int(r["level"]))):
         lv = int(r["level"])
         row, col = divmod(i, cols)
-        grid.append(node(f"level{lv}", [40 + col * cw + 6, 104 + row * ch + 4, cw - 12, ch - 8],
-                         image=stretched(sc.pic(f"pictures/skins/backdrop{(row + col) % 6}.png")),
-                         button=button(f"MainMenuManager.LevelSelection{lv}"),
-                         children=[node("icon", [44, 6, 100, 100], image=sc.pic(r["picture"])),
-                                   node("word", [0, 104, cw - 12, 36], text=text(r["word"], 26))]))
+        tile = node(f"level{lv}", [40 + col * cw + 6, 104 + row * ch + 4, cw - 12, ch - 8],
+                    image=stretched(sc.pic(f"pictures/skins/backdrop{(row + col) % 6}.png")),
+                    button=button(f"MainMenuManager.LevelSelection{lv}"),
+                    children=[node("icon", [44, 6, 100, 100], image=sc.pic(r["picture"])),
+                              node("word", [0, 104, cw - 12, 36], text=text(r["word"], 26))])
+        if lv == PARENTS_CORNER:
+            tile = grown_ups_only(tile, f"menu/levels/level{lv}", tile.pop("button"))
+        grid.append(tile)
     kids.append(node("levels", [0, 0, W, H], children=grid))
     return kids
 
@@ -503,6 +512,47 @@ def sound_panel(sc):
     return node("soundPanel", [0, 0, W, H], shown=False, color="#00000088", children=[box])
 
 
+# ---- the grown-ups' gate ------------------------------------------------------------------
+#
+# A control that only a grown-up may use asks the gate (parentalGate.ask) with the path of a
+# hidden child of its own, whose button holds the control's operation; the gate runs that
+# operation once its question is answered.  The parents' corner holds the links, the quit
+# button, the ad checks, the sound panel and the kiosk switches, so the whole corner is behind
+# the gate, as is the menu's own sound button.
+
+PARENTS_CORNER = 22
+
+
+def grown_ups_only(control, path, b):
+    """`control` (a node at `path`) asks the gate, which then runs `b`."""
+    control["button"] = button("parentalGate.ask", arg=f"{path}/grownUp")
+    control.setdefault("children", []).append(node("grownUp", shown=False, button=b))
+    return control
+
+
+def gate_screen(sc):
+    """The question, the digits typed so far, a pad of ten keys (the gate writes their digits,
+    shuffled for every question) and a close button, on a veil that hides what is under it."""
+    keys = []
+    for k in range(10):
+        row, col = divmod(k, 5)
+        keys.append(node(f"key{k}", [col * 124, row * 124, 112, 112],
+                         image=stretched(sc.pic(f"pictures/skins/backdrop{(row + col) % 6}.png")),
+                         text=text(str(k), 60), button=button("parentalGate.press", arg=k)))
+    box = node("box", [240, 50, 800, 620], image=stretched(sc.pic("pictures/ui/panel_bg.png")), children=[
+        node("title", [100, 24, 600, 56], text=text("For grown-ups", 40)),
+        node("question", [40, 90, 720, 100], text=text("", 34)),
+        node("entry", [250, 190, 300, 72], text=text("", 56, "#5e35b1")),
+        node("pad", [90, 276, 620, 236], children=keys),
+        node("hint", [40, 536, 720, 40], text=text("Three wrong answers close this screen for a minute.", 22)),
+        node("close", [700, 16, 84, 84], image=sc.pic("pictures/ui/quit.png"), button=button("parentalGate.close")),
+    ])
+    fields = {"screen": "gate", "question": "gate/box/question", "entry": "gate/box/entry", "pad": "gate/box/pad",
+              "keys": [f"gate/box/pad/key{k}" for k in range(10)]}
+    return node("gate", [0, 0, W, H], shown=False, color="#000000aa", children=[box],
+                controllers=[{"class": "parentalGate", "fields": fields}])
+
+
 def splash(sc):
     return node("splash", [0, 0, W, H], color="#fff3e0", children=[
         node("picture", [440, 90, 400, 400], image=sc.pic("pictures/ui/splash.png")),
@@ -547,7 +597,7 @@ def build(rows, table):
              controllers=[{"class": "MainMenuManager", "fields": menu_fields(table, intros)}]),
     ]
     nodes += [levels[lv] for lv in table.levels]
-    nodes += [sound_panel(sc), splash(sc)]
+    nodes += [sound_panel(sc), gate_screen(sc), splash(sc)]
     scene = {"design": {"width": W, "height": H}, "camera": {"orthographic_size": 5},
              "pictures": dict(sorted(sc.pictures.items())), "sounds": dict(sorted(sc.sounds.items())),
              "nodes": nodes}
@@ -579,6 +629,10 @@ def check(scene):
                     ref(v, f"{p}: {c['class']}.{k}", "picture" if k in pictures else "node")
         if "button" in n and "target" in n["button"]:
             ref(n["button"]["target"], f"{p}: button", "node")
+        if "button" in n and n["button"]["call"] == "parentalGate.ask":
+            behind = paths.get(n["button"]["arg"], {})
+            if "button" not in behind:
+                sys.exit(f"make_scene: {p}: the gate would run {n['button']['arg']!r}, which has no button")
         if "scroll" in n:
             ref(n["scroll"]["content"], f"{p}: scroll", "node")
         img = n.get("image")
@@ -614,6 +668,9 @@ def every_level_script(scene, table):
             out += ["click level20/right", "tick"] * 6 + ["click level20/left", "tick"]
             out += ["click level20/bookNext", "tick"] * 4 + ["click level20/bookPrev", "tick"] * 4
         elif lv == 22:
+            # The tile shows the grown-ups' gate; the script closes it and opens the corner
+            # itself (tests/sdl/grown_ups_test.cpp answers the gate from the trace).
+            out += ["click gate/box/close", "tick", "call MainMenuManager.LevelSelection22", "tick"]
             out += ["click level22/sound", "tick", "slider soundPanel/box/musicSlider 0.5", "tick",
                     "slider soundPanel/box/soundSlider 0.75", "tick", "click soundPanel/box/close", "tick"]
             continue  # the sound panel's close button has already gone back to the menu
