@@ -502,7 +502,8 @@ long long SdlApp::redraws() const { return impl_->redraw_count; }
 
 SdlApp::State SdlApp::state() const {
     Uint32 flags = SDL_GetWindowFlags(impl_->window);
-    return State{(flags & SDL_WINDOW_FULLSCREEN) != 0, SDL_GetWindowGrab(impl_->window) == SDL_TRUE, impl_->kiosk,
+    // The grab asked for: SDL holds it whenever the window has the focus.
+    return State{(flags & SDL_WINDOW_FULLSCREEN) != 0, (flags & SDL_WINDOW_MOUSE_GRABBED) != 0, impl_->kiosk,
                  impl_->audio->muted()};
 }
 

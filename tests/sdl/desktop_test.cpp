@@ -114,7 +114,8 @@ TEST_F(Desktop, KioskModeLeavesOnlyTheGuardedQuitAndIsKeptUntilAGrownUpTurnsItOf
         SdlApp::State s = app->state();
         EXPECT_TRUE(s.kiosk);
         if (real_display()) {
-            EXPECT_TRUE(s.fullscreen && s.pointer_grabbed);
+            EXPECT_TRUE(s.fullscreen);
+            EXPECT_TRUE(s.pointer_grabbed);
         }
         close_window();
         EXPECT_TRUE(app->step()) << "the window's close button (and Alt-F4) do nothing";
