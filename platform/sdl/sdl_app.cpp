@@ -206,8 +206,10 @@ void SdlApp::Impl::follow_settings() {
     if (want_kiosk != kiosk) {
         kiosk = want_kiosk;
         if (kiosk) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-        SDL_SetWindowGrab(window, kiosk ? SDL_TRUE : SDL_FALSE);
-        log.info(kiosk ? "kiosk mode: full screen, the pointer kept in the window, no quitting"
+        SDL_SetWindowMouseGrab(window, kiosk ? SDL_TRUE : SDL_FALSE);
+        // The keyboard too, so that the desktop's own shortcuts (Alt-Tab) stay in the app.
+        SDL_SetWindowKeyboardGrab(window, kiosk ? SDL_TRUE : SDL_FALSE);
+        log.info(kiosk ? "kiosk mode: full screen, the pointer and keyboard kept in the window, no quitting"
                        : "kiosk mode is off");
     }
     audio->set_muted(prefs->get_int(kMutedKey, 0) == 1);
