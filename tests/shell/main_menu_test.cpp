@@ -40,17 +40,12 @@ ClassRegistry menu_classes() {
     return r;
 }
 
-// Where a return leaves each lesson that LessonMover moved: all at card 0
-// but the silent five-card lesson.
+// Where a return leaves each lesson that LessonMover moved: back at card 0,
+// but for the silent five-card lesson.
 Lines positions_after_a_return() {
     Lines out;
-    for (const char* lesson : {"animals", "birdsviews", "colorsViewr", "comparisons", "familyView", "fruilsLevel",
-                               "kitchenViewr", "OccupatinVier", "shapesViewrs", "sportsviewr", "veges",
-                               "vehiclesViewr", "wildanimas", "level3", "seasons", "senses"})
-        out.push_back(std::string("log info ") + lesson + " 0 0");
-    out.push_back("log info senseScript 3 1");
-    for (const char* lesson : {"WeekDaysView", "monthsViewr", "level2", "spellWithAlphabets"})
-        out.push_back(std::string("log info ") + lesson + " 0 0");
+    for (const auto& c : lesson_cases())
+        out.push_back(std::string("log info ") + c.name + (c.menu_resets ? " 0 0" : " 3 1"));
     return out;
 }
 
@@ -111,7 +106,9 @@ std::string menu_scene(bool with_ads = true) {
         nodes.push_back(node);
     }
     json intro = {{"name", "intro"}, {"children", json::array()}};
-    for (int k = 0; k < 20; ++k) {
+    int intros = 0;
+    for (const auto& level : kLevels) intros = std::max(intros, level.intro + 1);
+    for (int k = 0; k < intros; ++k) {
         intro["children"].push_back({{"name", "s" + std::to_string(k)}, {"audio", json::object()}});
         fields["introSounds"].push_back("intro/s" + std::to_string(k));
     }
@@ -156,6 +153,7 @@ TEST(MainMenu, ItsFieldsKeepTheirNamesAndDeclarationOrder) {
     const ClassRegistry classes = menu_classes();
     Lines names;
     for (const FieldDef& f : classes.find("MainMenuManager")->fields) names.push_back(f.name);
+    names.resize(std::min(names.size(), expected.size()));  // levels past the 23rd declare theirs last
     EXPECT_EQ(names, expected);
 }
 
