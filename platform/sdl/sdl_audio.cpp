@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "platform/sdl/quiet_alsa.h"
+
 namespace kc {
 
 int mixer_volume(float volume) {
@@ -17,6 +19,7 @@ SdlAudio::SdlAudio(const StderrLog& log, bool mute) : log_(&log) {
         log.info("sound is muted (--mute)");
         return;
     }
+    quiet_alsa_messages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log.warning(std::string("no sound device (") + SDL_GetError() + "); running without sound");
         return;
