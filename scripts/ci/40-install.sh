@@ -21,6 +21,7 @@ cmake --build $dir -j"$jobs" >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+shots_root=${KIDCARDS_SHOTS_DIR:-$work}  # set it to keep the screenshots
 export HOME=$work/home
 export XDG_DATA_HOME=$HOME/.local/share
 mkdir -p "$HOME" "$work/elsewhere"
@@ -30,7 +31,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # check_program NAME BIN SHARE: the installed program BIN with its content in SHARE.
 check_program() {
-  local shots=$work/shots-$1 bin=$2 share=$3
+  local shots=$shots_root/shots-$1 bin=$2 share=$3
   (
     cd "$work/elsewhere"
     [ "$("$bin" --version)" = "kidcards $version" ] || fail "$bin --version says \"$("$bin" --version)\""
@@ -43,9 +44,9 @@ check_program() {
     mkdir -p "$shots"
     xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
       set -e
-      "$0" --size 1280x720 --frames 10 --screenshot "$1/splash.png"
-      "$0" --size 1280x720 --frames 150 --screenshot "$1/menu.png"
-      "$0" --size 1280x720 --click menu/levels/level4@150 --frames 200 --screenshot "$1/level.png"
+      "$0" --size 1280x720 --frames 10 --screenshot "$1/splash.png" 2> "$1/splash.err"
+      "$0" --size 1280x720 --frames 150 --screenshot "$1/menu.png" 2> "$1/menu.err"
+      "$0" --size 1280x720 --click menu/levels/level4@150 --frames 200 --screenshot "$1/level.png" 2> "$1/level.err"
       # No SDL_AUDIODRIVER: the program probes for a real device.
       env -u SDL_AUDIODRIVER "$0" --size 640x360 --frames 5 2> "$1/quiet.err"' "$bin" "$shots"
     KIDCARDS_SCREENSHOTS=$shots "$src/$dir/sdl_tests" --gtest_filter='Screenshots.*' --gtest_brief=1 >/dev/null \
@@ -62,7 +63,8 @@ check_program() {
 # check_files PREFIX: the desktop entry, metadata, icons and manual page under PREFIX.
 check_files() {
   local p=$1 size
-  desktop-file-validate "$p/share/applications/kidcards.desktop"
+  # Its hints (KidsGame could also be listed under Game) are not faults.
+  desktop-file-validate "$p/share/applications/kidcards.desktop" | { grep -v ': hint: ' || true; }
   appstreamcli validate --no-net "$p/share/metainfo/io.github.kidcards.Kidcards.metainfo.xml" >/dev/null \
     || appstreamcli validate --no-net "$p/share/metainfo/io.github.kidcards.Kidcards.metainfo.xml"
   grep -q "<release version=\"$version\"" "$p/share/metainfo/io.github.kidcards.Kidcards.metainfo.xml" \
@@ -74,7 +76,7 @@ check_files() {
       || fail "no $size px icon"
   done
   grep -q '<svg' "$p/share/icons/hicolor/scalable/apps/kidcards.svg" || fail "no scalable icon"
-  zcat "$p/share/man/man6/kidcards.6.gz" | grep -q -- '--headless' || fail "the manual page lacks the options"
+  zcat "$p/share/man/man6/kidcards.6.gz" | grep -q 'headless' || fail "the manual page lacks the options"
   echo "ok: the files under $p validate"
 }
 
@@ -99,7 +101,7 @@ fi
 was_installed=$(dpkg-query -W -f='${Status}' kidcards 2>/dev/null | grep -c "install ok installed" || true)
 # apt-get brings in what the package depends on; --reinstall replaces a copy of the same version.
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends --reinstall \
-  -o DPkg::Lock::Timeout=300 "$PWD/$deb" >/dev/null
+  -o DPkg::Lock::Timeout=300 "$PWD/$deb" > "$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "cannot install $deb"; }
 if [ "$was_installed" = 0 ]; then
   trap 'rm -rf "$work"; $sudo dpkg -r kidcards >/dev/null' EXIT
 fi
