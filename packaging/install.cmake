@@ -43,16 +43,23 @@ endforeach()
 install(FILES ${packaging}/icons/kidcards.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # The manual page says what --help says, so it cannot drift from the program.
+# help2man reads the options from --help without its usage lines, which the
+# page's own SYNOPSIS (kidcards.h2m) stands for.
 find_program(HELP2MAN help2man)
 find_program(GZIP gzip)
 if(HELP2MAN AND GZIP AND NOT CMAKE_CROSSCOMPILING)
   set(manpage ${CMAKE_CURRENT_BINARY_DIR}/kidcards.6)
+  set(help_source ${CMAKE_CURRENT_BINARY_DIR}/kidcards-help-for-man)
+  file(GENERATE OUTPUT ${help_source}
+       CONTENT "#!/bin/sh\nif [ \"$1\" = --help ]; then \"$<TARGET_FILE:kidcards>\" --help | sed '1,/^$/d'; else exec \"$<TARGET_FILE:kidcards>\" \"$@\"; fi\n"
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   add_custom_command(
     OUTPUT ${manpage}.gz
     COMMAND ${HELP2MAN} --no-info --section 6 --source "Kidcards ${PROJECT_VERSION}" --manual "Games"
-            --include ${packaging}/kidcards.h2m --output ${manpage} $<TARGET_FILE:kidcards>
+            --name "picture cards for young children" --include ${packaging}/kidcards.h2m
+            --output ${manpage} ${help_source}
     COMMAND ${GZIP} -9nf ${manpage}
-    DEPENDS kidcards ${packaging}/kidcards.h2m
+    DEPENDS kidcards ${help_source} ${packaging}/kidcards.h2m
     COMMENT "Writing the manual page from kidcards --help")
   add_custom_target(kidcards_manpage ALL DEPENDS ${manpage}.gz)
   install(FILES ${manpage}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

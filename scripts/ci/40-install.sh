@@ -87,9 +87,7 @@ check_files "$work/moved"
 check_program prefix "$work/moved/bin/kidcards" "$work/moved/share/kidcards"
 
 echo "== install: the .deb"
-rm -f $dir/kidcards_*.deb
-(cd $dir && cpack -G DEB >/dev/null)
-deb=$(ls $dir/kidcards_"$version"_*.deb)
+deb=$(bash scripts/package.sh $dir | tail -1)
 dpkg-deb -f "$deb" Depends
 lintian --fail-on error "$deb" 2> >(grep -v 'root privileges' >&2)
 
