@@ -27,6 +27,24 @@ const ClassDef* ClassRegistry::find(const std::string& name) const {
     return nullptr;
 }
 
+ResolvedOp ClassRegistry::resolve(const std::string& call, const std::string& form) const {
+    ResolvedOp out;
+    auto dot = call.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == call.size()) {
+        out.error = "expected " + form + ", found \"" + call + "\"";
+        return out;
+    }
+    std::string cls = call.substr(0, dot), op = call.substr(dot + 1);
+    out.cls = find(cls);
+    if (!out.cls) {
+        out.error = "unknown class \"" + cls + "\"";
+        return out;
+    }
+    out.index = out.cls->op_index(op);
+    if (out.index < 0) out.error = "class \"" + cls + "\" has no operation \"" + op + "\"";
+    return out;
+}
+
 void ClassRegistry::restart_all() const {
     for (const auto& c : classes_) c->restart();
 }

@@ -77,10 +77,24 @@ struct ClassDef {
     int op_index(const std::string& n) const;  // -1 when unknown
 };
 
+// A "Class.operation" name looked up: the class and its operation, or why not.
+struct ResolvedOp {
+    const ClassDef* cls = nullptr;
+    int index = -1;
+    std::string error;  // empty when found
+
+    explicit operator bool() const { return error.empty(); }
+    const OpDef& op() const { return cls->ops[static_cast<std::size_t>(index)]; }
+    const std::string& class_name() const { return cls->name; }
+};
+
 class ClassRegistry {
 public:
     void add(ClassDef def);
     const ClassDef* find(const std::string& name) const;
+    // `form` is how the error spells the expected shape to its reader (a
+    // scene's author or a script's).
+    ResolvedOp resolve(const std::string& call, const std::string& form = "\"Class.operation\"") const;
     void restart_all() const;
     // Runs the hook `name` of every class that has one, in registration order.
     void run_hook(const std::string& name) const;

@@ -261,15 +261,12 @@ private:
         expect_object(j, at, keys);
         if (!j.contains("call")) fail(at, "missing \"call\" (\"Class.operation\")");
         std::string call = string_at(j["call"], at + "/call");
-        auto dot = call.find('.');
-        if (dot == std::string::npos || dot == 0 || dot + 1 == call.size())
-            fail(at + "/call", "expected \"Class.operation\", found \"" + call + "\"");
-        std::string cls = call.substr(0, dot), op = call.substr(dot + 1);
-        const ClassDef* def = classes_.find(cls);
-        if (!def) fail(at + "/call", "unknown class \"" + cls + "\"");
-        int index = def->op_index(op);
-        if (index < 0) fail(at + "/call", "class \"" + cls + "\" has no operation \"" + op + "\"");
-        const OpDef& od = def->ops[static_cast<std::size_t>(index)];
+        ResolvedOp resolved = classes_.resolve(call);
+        if (!resolved) fail(at + "/call", resolved.error);
+        const ClassDef* def = resolved.cls;
+        const std::string& cls = def->name;
+        const OpDef& od = resolved.op();
+        int index = resolved.index;
         binding.op = index;
         if (j.contains("arg")) {
             if (od.arg == ArgKind::text) binding.text = string_at(j["arg"], at + "/arg");

@@ -2,10 +2,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <fstream>
+#include <iostream>
 #include <sstream>
-#include <set>
+#include <iterator>
 #include <vector>
 
+#include "platform/content_dir.h"
 #include "platform/headless/headless_backend.h"
 
 namespace kc {
@@ -59,9 +62,35 @@ std::int32_t parse_int(const std::string& s) {
     return v;
 }
 
-void need(const std::vector<std::string>& w, std::size_t min, std::size_t max, const char* usage) {
-    if (w.size() < min || w.size() > max) throw ScriptError{std::string("usage: ") + usage};
-}
+// One script line: its words, its own text and whether it runs or is only
+// checked for its form.
+struct Line {
+    const std::string& text;
+    std::vector<std::string> words;
+    bool live;
+};
+
+class Runner;
+
+// A script command: its name and arguments (its usage line), how many
+// arguments it takes, whether the program must have started for it, and
+// what it does. A handler checks its arguments on every line and acts only
+// on a live one.
+struct Verb {
+    const char* name;
+    const char* args;
+    const char* help;
+    std::size_t min_args, max_args;
+    bool needs_program;
+    void (*handle)(Runner&, const Line&);
+
+    std::string usage() const { return *args ? std::string(name) + " " + args : name; }
+};
+
+constexpr std::size_t kRestOfLine = ~std::size_t(0);
+
+extern const Verb kVerbs[];
+extern const std::size_t kVerbCount;
 
 class Runner {
 public:
@@ -81,124 +110,29 @@ public:
     MemoryPrefs& prefs() { return prefs_; }
 
     // Checks a line's form without running it.
-    void check(const std::string& line) { execute(line, false); }
-    void run(const std::string& line) { execute(line, true); }
+    void check(const std::string& line) { execute(Line{line, words(line), false}); }
+    void run(const std::string& line) { execute(Line{line, words(line), true}); }
 
-private:
-    void execute(const std::string& line, bool live) {
-        auto w = words(line);
-        const std::string& verb = w[0];
-        static const std::set<std::string> needs_program = {"call", "click", "tick", "wait",
-                                                             "slider", "restart", "camera"};
-        if (live && needs_program.count(verb)) ensure_loaded();
-        if (verb == "call") return call(line, w, live);
-        if (verb == "click") {
-            need(w, 2, 2, "click NODE_PATH");
-            if (live) click(w[1]);
-            return;
-        }
-        if (verb == "tick") {
-            need(w, 1, 2, "tick [N]");
-            long long n = w.size() == 2 ? parse_count(w[1]) : 1;
-            if (live)
-                for (long long i = 0; i < n; ++i) engine_.run_frame();
-            return;
-        }
-        if (verb == "wait") {
-            need(w, 2, 2, "wait SECONDS");
-            float s = parse_float(w[1]);
-            if (s < 0) throw ScriptError{"wait needs a number of seconds of 0 or more"};
-            if (live) wait(s);
-            return;
-        }
-        if (verb == "key") {
-            need(w, 3, 3, "key back down|up");
-            if (w[1] != "back" || (w[2] != "down" && w[2] != "up")) throw ScriptError{"usage: key back down|up"};
-            if (live) backend_.set_back_held(w[2] == "down");
-            return;
-        }
-        if (verb == "platform") {
-            need(w, 2, 2, "platform android|other");
-            if (w[1] != "android" && w[1] != "other") throw ScriptError{"usage: platform android|other"};
-            if (live) backend_.set_android(w[1] == "android");
-            return;
-        }
-        if (verb == "ad") {
-            if (w.size() < 3) throw ScriptError{"usage: ad banner|interstitial|rewarded succeed|fail [TEXT]"};
-            if (w[1] != "banner" && w[1] != "interstitial" && w[1] != "rewarded")
-                throw ScriptError{"unknown ad format \"" + w[1] + "\" (banner, interstitial or rewarded)"};
-            if (w[2] != "succeed" && w[2] != "fail") throw ScriptError{"expected succeed or fail, found \"" + w[2] + "\""};
-            if (live) backend_.script_ad(w[1], AdOutcome{w[2] == "succeed", rest_after(line, 3)});
-            return;
-        }
-        if (verb == "slider") {
-            need(w, 3, 3, "slider NODE_PATH VALUE");
-            float v = parse_float(w[2]);
-            if (live) {
-                Node* node = engine_.scene().find(w[1]);
-                if (!node || !node->slider) throw ScriptError{"no slider at \"" + w[1] + "\""};
-                engine_.move_slider(*node->slider, v);
-            }
-            return;
-        }
-        if (verb == "pref") {
-            need(w, 4, 4, "pref KEY int|float VALUE");
-            PrefValue value;
-            if (w[2] == "int") value = parse_int(w[3]);
-            else if (w[2] == "float") value = parse_float(w[3]);
-            else throw ScriptError{"expected int or float, found \"" + w[2] + "\""};
-            if (live) prefs_.set(w[1], value);
-            return;
-        }
-        if (verb == "restart") {
-            need(w, 1, 1, "restart");
-            if (live) engine_.restart();
-            return;
-        }
-        if (verb == "screen") {
-            need(w, 3, 3, "screen WIDTH HEIGHT");
-            int width = parse_int(w[1]), height = parse_int(w[2]);
-            if (width <= 0 || height <= 0) throw ScriptError{"the screen size must be positive"};
-            if (live) backend_.set_screen({width, height});
-            return;
-        }
-        if (verb == "camera") {
-            need(w, 2, 2, "camera ORTHOGRAPHIC_SIZE");
-            float size = parse_float(w[1]);
-            if (live) {
-                if (!engine_.scene().camera) throw ScriptError{"the scene has no camera"};
-                engine_.scene().camera->orthographic_size = size;
-            }
-            return;
-        }
-        throw ScriptError{"unknown command \"" + verb + "\""};
-    }
-
-    void call(const std::string& line, const std::vector<std::string>& w, bool live) {
-        if (w.size() < 2) throw ScriptError{"usage: call CLASS.OPERATION [ARG]"};
-        auto dot = w[1].find('.');
-        if (dot == std::string::npos || dot == 0 || dot + 1 == w[1].size())
-            throw ScriptError{"expected CLASS.OPERATION, found \"" + w[1] + "\""};
-        std::string cls = w[1].substr(0, dot), op = w[1].substr(dot + 1);
-        const ClassDef* def = engine_.classes().find(cls);
-        if (!def) throw ScriptError{"unknown class \"" + cls + "\""};
-        int index = def->op_index(op);
-        if (index < 0) throw ScriptError{"class \"" + cls + "\" has no operation \"" + op + "\""};
-        const OpDef& od = def->ops[static_cast<std::size_t>(index)];
+    void call(const Line& line) {
+        const auto& w = line.words;
+        ResolvedOp resolved = engine_.classes().resolve(w[1], "CLASS.OPERATION");
+        if (!resolved) throw ScriptError{resolved.error};
+        const OpDef& od = resolved.op();
         OpArg arg;
-        std::string text = rest_after(line, 2);
+        std::string text = rest_after(line.text, 2);
         if (od.arg == ArgKind::none && !text.empty()) throw ScriptError{w[1] + " takes no argument"};
         if (od.arg == ArgKind::number) {
             if (w.size() != 3) throw ScriptError{w[1] + " takes one number"};
             arg.number = parse_float(w[2]);
         }
         if (od.arg == ArgKind::text) arg.text = text;
-        if (!live) return;
+        if (!line.live) return;
+        const std::string& cls = resolved.class_name();
         auto found = engine_.find_all(cls);
         if (found.empty()) throw ScriptError{"the scene has no \"" + cls + "\" object"};
         if (found.size() > 1)
             throw ScriptError{"the scene has " + std::to_string(found.size()) + " \"" + cls + "\" objects"};
-        engine_.call(*found.front(), index, arg);
+        engine_.call(*found.front(), resolved.index, arg);
     }
 
     void click(const std::string& path) {
@@ -215,11 +149,104 @@ private:
         } while (engine_.ctx().time() - start < seconds);
     }
 
+private:
+    void execute(const Line& line) {
+        const Verb* verb = find_verb(line.words[0]);
+        if (!verb) throw ScriptError{"unknown command \"" + line.words[0] + "\""};
+        std::size_t args = line.words.size() - 1;
+        if (args < verb->min_args || args > verb->max_args) throw ScriptError{"usage: " + verb->usage()};
+        if (line.live && verb->needs_program) ensure_loaded();
+        verb->handle(*this, line);
+    }
+
+    static const Verb* find_verb(const std::string& name) {
+        for (std::size_t i = 0; i < kVerbCount; ++i)
+            if (name == kVerbs[i].name) return &kVerbs[i];
+        return nullptr;
+    }
+
     HeadlessBackend backend_;
     MemoryPrefs prefs_;
     Engine engine_;
     const RunnerOptions& options_;
 };
+
+const Verb kVerbs[] = {
+    {"call", "CLASS.OPERATION [ARG]", "call an operation on the scene's one object of that class", 1, kRestOfLine,
+     true, [](Runner& r, const Line& l) { r.call(l); }},
+    {"click", "NODE_PATH", "press the button at that node", 1, 1, true,
+     [](Runner& r, const Line& l) {
+         if (l.live) r.click(l.words[1]);
+     }},
+    {"tick", "[N]", "run N frames (default 1) of 1/60 s each", 0, 1, true,
+     [](Runner& r, const Line& l) {
+         long long n = l.words.size() == 2 ? parse_count(l.words[1]) : 1;
+         if (l.live)
+             for (long long i = 0; i < n; ++i) r.engine().run_frame();
+     }},
+    {"wait", "SECONDS", "run frames until the clock has advanced that long", 1, 1, true,
+     [](Runner& r, const Line& l) {
+         float s = parse_float(l.words[1]);
+         if (s < 0) throw ScriptError{"wait needs a number of seconds of 0 or more"};
+         if (l.live) r.wait(s);
+     }},
+    {"key", "back down|up", "hold or release the Android back key", 2, 2, false,
+     [](Runner& r, const Line& l) {
+         const auto& w = l.words;
+         if (w[1] != "back" || (w[2] != "down" && w[2] != "up")) throw ScriptError{"usage: key back down|up"};
+         if (l.live) r.backend().set_back_held(w[2] == "down");
+     }},
+    {"platform", "android|other", "what the platform query reports (default other)", 1, 1, false,
+     [](Runner& r, const Line& l) {
+         const auto& w = l.words;
+         if (w[1] != "android" && w[1] != "other") throw ScriptError{"usage: platform android|other"};
+         if (l.live) r.backend().set_android(w[1] == "android");
+     }},
+    {"ad", "banner|interstitial|rewarded succeed|fail [TEXT]", "the outcome of the next load of that format", 2,
+     kRestOfLine, false,
+     [](Runner& r, const Line& l) {
+         const auto& w = l.words;
+         if (w[1] != "banner" && w[1] != "interstitial" && w[1] != "rewarded")
+             throw ScriptError{"unknown ad format \"" + w[1] + "\" (banner, interstitial or rewarded)"};
+         if (w[2] != "succeed" && w[2] != "fail") throw ScriptError{"expected succeed or fail, found \"" + w[2] + "\""};
+         if (l.live) r.backend().script_ad(w[1], AdOutcome{w[2] == "succeed", rest_after(l.text, 3)});
+     }},
+    {"slider", "NODE_PATH VALUE", "move a slider as the user would: its binding fires", 2, 2, true,
+     [](Runner& r, const Line& l) {
+         float v = parse_float(l.words[2]);
+         if (!l.live) return;
+         Node* node = r.engine().scene().find(l.words[1]);
+         if (!node || !node->slider) throw ScriptError{"no slider at \"" + l.words[1] + "\""};
+         r.engine().move_slider(*node->slider, v);
+     }},
+    {"pref", "KEY int|float VALUE", "seed the preference store", 3, 3, false,
+     [](Runner& r, const Line& l) {
+         const auto& w = l.words;
+         PrefValue value;
+         if (w[2] == "int") value = parse_int(w[3]);
+         else if (w[2] == "float") value = parse_float(w[3]);
+         else throw ScriptError{"expected int or float, found \"" + w[2] + "\""};
+         if (l.live) r.prefs().set(w[1], value);
+     }},
+    {"restart", "", "end the program and start it again on the same preferences", 0, 0, true,
+     [](Runner& r, const Line& l) {
+         if (l.live) r.engine().restart();
+     }},
+    {"screen", "WIDTH HEIGHT", "the screen size in pixels (default 1280 720)", 2, 2, false,
+     [](Runner& r, const Line& l) {
+         int width = parse_int(l.words[1]), height = parse_int(l.words[2]);
+         if (width <= 0 || height <= 0) throw ScriptError{"the screen size must be positive"};
+         if (l.live) r.backend().set_screen({width, height});
+     }},
+    {"camera", "ORTHOGRAPHIC_SIZE", "set the main camera's orthographic size", 1, 1, true,
+     [](Runner& r, const Line& l) {
+         float size = parse_float(l.words[1]);
+         if (!l.live) return;
+         if (!r.engine().scene().camera) throw ScriptError{"the scene has no camera"};
+         r.engine().scene().camera->orthographic_size = size;
+     }},
+};
+const std::size_t kVerbCount = std::size(kVerbs);
 
 bool skipped(const std::string& line) {
     auto first = line.find_first_not_of(" \t\r");
@@ -227,6 +254,11 @@ bool skipped(const std::string& line) {
 }
 
 }  // namespace
+
+void print_script_usage(std::ostream& out) {
+    out << "script commands, one a line (# starts a comment):\n";
+    for (const Verb& verb : kVerbs) out << help_row("  " + verb.usage(), verb.help, 29);
+}
 
 int run_script(std::istream& script, std::ostream& out, std::ostream& err, const ClassRegistry& classes,
                const RunnerOptions& options) {
@@ -265,6 +297,29 @@ int run_script(std::istream& script, std::ostream& out, std::ostream& err, const
     runner.engine().shutdown();
     out.flush();
     return 0;
+}
+
+int run_headless(const ProgramOptions& options, const char* argv0, const ClassRegistry& classes,
+                 const Engine::Setup& setup) {
+    RunnerOptions run;
+    run.scene_file = options.scene_file;
+    run.setup = setup;
+    if (run.scene_file.empty()) {
+        // Only the shipped scene needs the content folder: a headless run draws nothing.
+        try {
+            run.scene_file = find_content(options.content_dir, program_dir(argv0)) + "/scene.json";
+        } catch (const std::exception& e) {
+            std::cerr << "error: " << e.what() << "\n";
+            return 1;
+        }
+    }
+    if (options.script == "-") return run_script(std::cin, std::cout, std::cerr, classes, run);
+    std::ifstream in(options.script);
+    if (!in) {
+        std::cerr << "error: cannot open script " << options.script << "\n";
+        return 2;
+    }
+    return run_script(in, std::cout, std::cerr, classes, run);
 }
 
 }  // namespace kc

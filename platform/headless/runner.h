@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/options.h"
 #include "platform/registry.h"
 
 namespace kc {
@@ -19,7 +20,17 @@ struct RunnerOptions {
 
 // Returns the exit status: 0, 1 when the scene cannot be loaded, 2 for a
 // bad script line (reported on `err` as "error: LINE: message").
+// The script commands, one a line with its arguments (for --help).
+void print_script_usage(std::ostream& out);
+
 int run_script(std::istream& script, std::ostream& out, std::ostream& err, const ClassRegistry& classes,
                const RunnerOptions& options);
+
+// The --headless program: the script from its file or standard input, the
+// scene from --scene or the content folder (--content, or found relative
+// to the program in argv0's folder). Returns run_script's status, or 1 when
+// no content is found, 2 when the script cannot be opened.
+int run_headless(const ProgramOptions& options, const char* argv0, const ClassRegistry& classes,
+                 const Engine::Setup& setup);
 
 }  // namespace kc

@@ -533,15 +533,11 @@ std::string sdl_program_dir(const char* argv0) {
 
 }  // namespace
 
-int run_sdl_app(int argc, char** argv, const ClassRegistry& classes, const Engine::Setup& setup) {
-    ParsedOptions parsed = parse_sdl_options(argc, argv);
-    if (!parsed.options) {
-        std::fputs(parsed.message.c_str(), parsed.status == 0 ? stdout : stderr);
-        return parsed.status;
-    }
+int run_sdl_app(const SdlOptions& options, const char* argv0, const ClassRegistry& classes,
+                const Engine::Setup& setup) {
     try {
-        std::string content_dir = find_content(parsed.options->content_dir, sdl_program_dir(argc > 0 ? argv[0] : nullptr));
-        SdlApp app(*parsed.options, content_dir, classes, setup);
+        std::string content_dir = find_content(options.content_dir, sdl_program_dir(argv0));
+        SdlApp app(options, content_dir, classes, setup);
         return app.run();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "error: %s\n", e.what());

@@ -12,12 +12,12 @@
 
 namespace kc {
 
-// Parses the command line (see kSdlUsage), finds the content (--content, or
-// relative to the program), opens the window on the scene
+// Finds the content (--content, or relative to the program, which argv0
+// names when SDL cannot tell), opens the window on the scene
 // and runs until the app quits or the window is closed. Returns the exit
-// status: 0, 1 when the scene or the window cannot be opened, 2 for a bad
-// command line.
-int run_sdl_app(int argc, char** argv, const ClassRegistry& classes, const Engine::Setup& setup);
+// status: 0, or 1 when the content, the scene or the window cannot be opened.
+int run_sdl_app(const SdlOptions& options, const char* argv0, const ClassRegistry& classes,
+                const Engine::Setup& setup);
 
 class SdlApp {
 public:
