@@ -66,6 +66,10 @@ TEST(CommandLine, HelpAndVersionWinWhereverTheyStand) {
     auto headless_help = parse({"--help"}, false);
     EXPECT_EQ(headless_help.message.find("--fullscreen"), std::string::npos) << "no window options without a window";
 
+    auto dump = parse({"--dump-lessons"}, false);
+    ASSERT_TRUE(dump.options) << dump.message;
+    EXPECT_TRUE(dump.options->dump_lessons) << "the lesson table is printed by a build without a window too";
+
     auto version = parse({"--headless", "--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.message, "kidcards 1.2.3\n");
