@@ -76,7 +76,10 @@ check_files() {
       || fail "no $size px icon"
   done
   grep -q '<svg' "$p/share/icons/hicolor/scalable/apps/kidcards.svg" || fail "no scalable icon"
-  zcat "$p/share/man/man6/kidcards.6.gz" | grep -q 'headless' || fail "the manual page lacks the options"
+  zcat "$p/share/man/man6/kidcards.6.gz" | sed 's/\\-/-/g' > "$work/man.txt"
+  for option in $("$p/bin/kidcards" --help | grep -o -- '--[a-z-]*' | sort -u); do
+    grep -q -- "$option" "$work/man.txt" || fail "the manual page lacks $option"
+  done
   echo "ok: the files under $p validate"
 }
 
