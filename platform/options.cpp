@@ -84,13 +84,23 @@ const OptionDef kOptions[] = {
      [](ProgramOptions& o, const std::string&) { return o.android = true, std::string(); }},
     {"--mute", "", "no sound", Mode::window,
      [](ProgramOptions& o, const std::string&) { return o.mute = true, std::string(); }},
-    {"--kiosk", "", "kiosk mode: full screen, the pointer kept, closing ignored; kept until turned off in the parents' corner",
-     Mode::window, [](ProgramOptions& o, const std::string&) { return o.kiosk = true, std::string(); }},
+    {"--kiosk", "", "full screen, the pointer and keyboard kept in the window, and no way out but the parents' "
+     "corner's Quit behind the grown-ups' gate; kept for later starts until turned off there", Mode::window,
+     [](ProgramOptions& o, const std::string&) { return o.kiosk = true, std::string(); }},
     {"--log-level", "LEVEL", "error (default) or info", Mode::window, apply_log_level},
     {"--frames", "N", "run N frames, then exit", Mode::window, apply_frames},
     {"--screenshot", "FILE", "with --frames: save the window as a PNG at the end", Mode::window,
      [](ProgramOptions& o, const std::string& v) { return o.screenshot = v, std::string(); }},
     {"--click", "PATH@FRAME", "press the button at PATH at that frame (repeatable)", Mode::window, apply_click},
+};
+
+const std::pair<const char*, const char*> kKeys[] = {
+    {"Escape, Backspace", "the open screen's way home: a level's home button, the sound panel's or the "
+                          "grown-ups' gate's close button (with --android Escape is the back key)"},
+    {"Left, Right", "the open level's previous and next arrows"},
+    {"Tab, Enter, space", "move a focus through the buttons and press the focused one"},
+    {"F11", "full screen on or off (not in kiosk mode)"},
+    {"M", "mute or unmute the music and the voices (kept for later starts)"},
 };
 
 bool offered(const OptionDef& def, bool has_window) { return has_window || def.mode != Mode::window; }
@@ -157,6 +167,10 @@ std::string command_line_usage(bool has_window) {
     for (const OptionDef& def : kOptions) {
         if (!offered(def, has_window)) continue;
         out += help_row("  " + spelled(def), def.help, 25);
+    }
+    if (has_window) {
+        out += "\nkeys in the window:\n";
+        for (const auto& [keys, help] : kKeys) out += help_row("  " + std::string(keys), help, 25);
     }
     std::ostringstream verbs;
     print_script_usage(verbs);

@@ -27,12 +27,12 @@ ParsedOptions parse(std::vector<const char*> args) {
 }
 
 TEST(Options, ReadsTheWindowOptions) {
-    auto p = parse({"--size", "800x600", "--android", "--mute", "--log-level", "info", "--screenshot", "a.png",
+    auto p = parse({"--size", "800x600", "--android", "--mute", "--kiosk", "--log-level", "info", "--screenshot", "a.png",
                     "--frames", "30", "--click", "menu/levels/level4@12", "--scene", "s.json"});
     ASSERT_TRUE(p.options) << p.message;
     EXPECT_EQ(p.options->width, 800);
     EXPECT_EQ(p.options->height, 600);
-    EXPECT_TRUE(p.options->android && p.options->mute);
+    EXPECT_TRUE(p.options->android && p.options->mute && p.options->kiosk);
     EXPECT_EQ(p.options->log_level, LogLevel::info);
     EXPECT_EQ(p.options->frames, 30);
     ASSERT_EQ(p.options->clicks.size(), 1u);
