@@ -67,6 +67,12 @@ check_files() {
   desktop-file-validate "$p/share/applications/kidcards.desktop" | { grep -v ': hint: ' || true; }
   appstreamcli validate --no-net "$p/share/metainfo/io.github.kidcards.Kidcards.metainfo.xml" >/dev/null \
     || appstreamcli validate --no-net "$p/share/metainfo/io.github.kidcards.Kidcards.metainfo.xml"
+  # The menu entry, the metadata and the icons name each other.
+  grep -qx 'Exec=kidcards' "$p/share/applications/kidcards.desktop" && [ -x "$p/bin/kidcards" ] \
+    || fail "the desktop entry does not start bin/kidcards"
+  grep -qx 'Icon=kidcards' "$p/share/applications/kidcards.desktop" || fail "the desktop entry's icon is not kidcards"
+  grep -q '<launchable type="desktop-id">kidcards.desktop</launchable>' \
+    "$p/share/metainfo/io.github.kidcards.Kidcards.metainfo.xml" || fail "the metainfo does not launch kidcards.desktop"
   grep -q "<release version=\"$version\"" "$p/share/metainfo/io.github.kidcards.Kidcards.metainfo.xml" \
     || fail "the metainfo has no release $version"
   zcat "$p/share/doc/kidcards/changelog.gz" | head -1 | grep -q "^kidcards ($version)" \
