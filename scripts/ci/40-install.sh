@@ -110,7 +110,9 @@ was_installed=$(dpkg-query -W -f='${Status}' kidcards 2>/dev/null | grep -c "ins
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends --reinstall \
   -o DPkg::Lock::Timeout=300 "$PWD/$deb" > "$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "cannot install $deb"; }
 if [ "$was_installed" = 0 ]; then
-  trap 'rm -rf "$work"; $sudo dpkg -r kidcards >/dev/null' EXIT
+  # Waits for the package lock like the install; leaving the package is no test failure.
+  trap 'rm -rf "$work"; DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq -o DPkg::Lock::Timeout=300 kidcards \
+        >/dev/null 2>&1 || echo "note: kidcards stays installed (apt-get remove kidcards failed)"' EXIT
 fi
 [ "$(command -v kidcards)" = /usr/bin/kidcards ] || fail "kidcards on the PATH is $(command -v kidcards)"
 check_files /usr
