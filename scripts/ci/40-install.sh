@@ -47,13 +47,15 @@ check_program() {
       "$0" --size 1280x720 --frames 10 --screenshot "$1/splash.png" 2> "$1/splash.err"
       "$0" --size 1280x720 --frames 150 --screenshot "$1/menu.png" 2> "$1/menu.err"
       "$0" --size 1280x720 --click menu/levels/level4@150 --frames 200 --screenshot "$1/level.png" 2> "$1/level.err"
-      # No SDL_AUDIODRIVER: the program probes for a real device.
-      env -u SDL_AUDIODRIVER "$0" --size 640x360 --frames 5 2> "$1/quiet.err"' "$bin" "$shots"
+      # No SDL_AUDIODRIVER: the program probes for a real device, at the latest when the
+      # music starts after the splash.
+      env -u SDL_AUDIODRIVER "$0" --size 640x360 --frames 150 2> "$1/quiet.err"' "$bin" "$shots"
     KIDCARDS_SCREENSHOTS=$shots "$src/$dir/sdl_tests" --gtest_filter='Screenshots.*' --gtest_brief=1 >/dev/null \
       || fail "$bin: the screenshots in $shots are not splash, menu and level"
-    # With a device, nothing; without one, the one warning and nothing from ALSA.
-    if grep -q . "$shots/quiet.err"; then
-      [ "$(wc -l < "$shots/quiet.err")" -eq 1 ] && grep -q '^warning: no sound device' "$shots/quiet.err" \
+    # Besides the app's own log lines: with a device nothing, without one its one warning, never ALSA's lines.
+    grep -v -E '^(error|info): ' "$shots/quiet.err" > "$shots/noise.err" || true
+    if [ -s "$shots/noise.err" ]; then
+      [ "$(wc -l < "$shots/noise.err")" -eq 1 ] && grep -q '^warning: no sound device' "$shots/noise.err" \
         || { cat "$shots/quiet.err"; fail "$bin: a start without a sound device printed more than its warning"; }
     fi
   )
