@@ -18,10 +18,21 @@
 
 namespace kc {
 
-// A scene that cannot be loaded: "FILE: JSON_PATH: what was expected".
+// A scene that cannot be loaded: "FILE: JSON_PATH: what was expected",
+// one such line for each fault found.
 class LoadError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit LoadError(const std::string& error) : std::runtime_error(error), errors_{error} {}
+    explicit LoadError(const std::vector<std::string>& errors) : std::runtime_error(joined(errors)), errors_(errors) {}
+    const std::vector<std::string>& errors() const { return errors_; }
+
+private:
+    static std::string joined(const std::vector<std::string>& lines) {
+        std::string out;
+        for (const auto& line : lines) out += (out.empty() ? "" : "\n") + line;
+        return out;
+    }
+    std::vector<std::string> errors_;
 };
 
 class Engine {

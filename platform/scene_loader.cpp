@@ -14,6 +14,15 @@ using nlohmann::json;
 
 namespace {
 
+// The loader reads on past a fault to report the others too, up to this many.
+constexpr std::size_t kMaxErrors = 20;
+
+// Thrown by fail(): the rest of the piece being read (a node's key, a
+// controller, a reference) is skipped.
+struct Skip {};
+// Thrown at the last error reported.
+struct Full {};
+
 class Loader {
 public:
     Loader(const std::string& name, const std::string& base_dir, Backend& backend,
@@ -30,14 +39,33 @@ public:
         } catch (const json::parse_error& e) {
             throw LoadError(name_ + ": not valid JSON: " + e.what());
         }
-        read_top(doc);
-        for (auto& step : resolve_) step();
+        try {
+            attempt([&] { read_top(doc); });
+            for (auto& step : resolve_) attempt(step);
+        } catch (const Full&) {
+            errors_.push_back(name_ + ": stopped after " + std::to_string(kMaxErrors) + " errors");
+        }
+        if (!errors_.empty()) throw LoadError(errors_);
         return std::move(out_);
     }
 
 private:
-    [[noreturn]] void fail(const std::string& where, const std::string& what) const {
-        throw LoadError(name_ + ": " + (where.empty() ? "/" : where) + ": " + what);
+    // Reports a fault and reads on.
+    void note(const std::string& where, const std::string& what) {
+        errors_.push_back(name_ + ": " + (where.empty() ? "/" : where) + ": " + what);
+        if (errors_.size() == kMaxErrors) throw Full{};
+    }
+    // Reports a fault and skips the rest of the piece that attempt() reads.
+    [[noreturn]] void fail(const std::string& where, const std::string& what) {
+        note(where, what);
+        throw Skip{};
+    }
+    template <class F>
+    void attempt(F&& read) {
+        try {
+            read();
+        } catch (const Skip&) {
+        }
     }
 
     static std::string type_name(const json& j) { return j.type_name(); }
@@ -45,7 +73,7 @@ private:
     void expect_object(const json& j, const std::string& where, std::set<std::string> keys) {
         if (!j.is_object()) fail(where, "expected an object, found " + type_name(j));
         for (auto& [k, v] : j.items())
-            if (!keys.count(k)) fail(where + "/" + k, "unknown key \"" + k + "\"");
+            if (!keys.count(k)) note(where + "/" + k, "unknown key \"" + k + "\"");
     }
     const std::string& string_at(const json& j, const std::string& where) {
         if (!j.is_string()) fail(where, "expected a string, found " + type_name(j));
@@ -90,22 +118,22 @@ private:
     void read_top(const json& doc) {
         expect_object(doc, "", {"design", "camera", "pictures", "sounds", "nodes"});
         Scene& scene = *out_.scene;
-        if (doc.contains("design")) {
+        if (doc.contains("design")) attempt([&] {
             const json& d = doc["design"];
             expect_object(d, "/design", {"width", "height"});
-            if (d.contains("width")) scene.design.width = positive_int(d["width"], "/design/width");
-            if (d.contains("height")) scene.design.height = positive_int(d["height"], "/design/height");
-        }
-        if (doc.contains("camera")) {
+            if (d.contains("width")) attempt([&] { scene.design.width = positive_int(d["width"], "/design/width"); });
+            if (d.contains("height")) attempt([&] { scene.design.height = positive_int(d["height"], "/design/height"); });
+        });
+        if (doc.contains("camera")) attempt([&] {
             const json& c = doc["camera"];
             expect_object(c, "/camera", {"orthographic_size"});
             Camera cam;
             if (c.contains("orthographic_size"))
                 cam.orthographic_size = number_at(c["orthographic_size"], "/camera/orthographic_size");
             scene.camera = cam;
-        }
-        read_resources(doc, "pictures", scene.pictures);
-        read_resources(doc, "sounds", scene.sounds);
+        });
+        attempt([&] { read_resources(doc, "pictures", scene.pictures); });
+        attempt([&] { read_resources(doc, "sounds", scene.sounds); });
         Node& root = scene.root();
         root.rect = Rect{0, 0, float(scene.design.width), float(scene.design.height)};
         if (doc.contains("nodes")) read_children(doc["nodes"], "/nodes", root);
@@ -123,17 +151,20 @@ private:
         std::string where = std::string("/") + key;
         const json& j = doc[key];
         if (!j.is_object()) fail(where, "expected an object of name: file, found " + type_name(j));
-        for (auto& [name, file] : j.items()) {
+        for (auto& [name, file] : j.items()) attempt([&] {
             const std::string& f = string_at(file, where + "/" + name);
             if (name.empty()) fail(where, "empty name");
             into[name] = std::make_unique<R>(name, f);
-        }
+        });
     }
 
     void read_children(const json& list, const std::string& where, Node& parent) {
+        attempt([&] { read_children_of(list, where, parent); });
+    }
+    void read_children_of(const json& list, const std::string& where, Node& parent) {
         if (!list.is_array()) fail(where, "expected an array of nodes, found " + type_name(list));
         std::set<std::string> names;
-        for (std::size_t i = 0; i < list.size(); ++i) {
+        for (std::size_t i = 0; i < list.size(); ++i) attempt([&] {
             std::string at = where + "/" + std::to_string(i);
             const json& n = list[i];
             expect_object(n, at, {"name", "shown", "rect", "color", "image", "text", "button", "slider",
@@ -145,30 +176,33 @@ private:
             if (!names.insert(name).second) fail(at + "/name", "duplicate node name \"" + name + "\" under the same parent");
             Node& node = out_.scene->add_node(parent, name);
             read_node(n, at, node);
-        }
+        });
     }
 
+    // Each key of a node is read on its own: a fault in one leaves the others read.
     void read_node(const json& n, const std::string& at, Node& node) {
-        if (n.contains("shown")) node.set_initial_shown(bool_at(n["shown"], at + "/shown"));
         node.rect = Rect{0, 0, node.parent()->rect.w, node.parent()->rect.h};
-        if (n.contains("rect")) {
-            const json& r = n["rect"];
-            if (!r.is_array() || r.size() != 4) fail(at + "/rect", "expected [x, y, width, height]");
-            node.rect = Rect{number_at(r[0], at + "/rect/0"), number_at(r[1], at + "/rect/1"),
-                             number_at(r[2], at + "/rect/2"), number_at(r[3], at + "/rect/3")};
-        }
-        if (n.contains("color")) node.color = color_at(n["color"], at + "/color");
-        if (n.contains("image")) read_image(n["image"], at + "/image", node);
-        if (n.contains("text")) read_text(n["text"], at + "/text", node);
-        if (n.contains("button")) {
+        auto key = [&](const char* name, auto read) {
+            if (n.contains(name)) attempt([&] { read(n[name], at + "/" + name); });
+        };
+        key("shown", [&](const json& j, const std::string& w) { node.set_initial_shown(bool_at(j, w)); });
+        key("rect", [&](const json& r, const std::string& w) {
+            if (!r.is_array() || r.size() != 4) fail(w, "expected [x, y, width, height]");
+            node.rect = Rect{number_at(r[0], w + "/0"), number_at(r[1], w + "/1"), number_at(r[2], w + "/2"),
+                             number_at(r[3], w + "/3")};
+        });
+        key("color", [&](const json& j, const std::string& w) { node.color = color_at(j, w); });
+        key("image", [&](const json& j, const std::string& w) { read_image(j, w, node); });
+        key("text", [&](const json& j, const std::string& w) { read_text(j, w, node); });
+        key("button", [&](const json& j, const std::string& w) {
             node.button = std::make_unique<Button>(node);
-            read_binding(n["button"], at + "/button", node.button->click, {"call", "target", "arg"});
-        }
-        if (n.contains("slider")) read_slider(n["slider"], at + "/slider", node);
-        if (n.contains("scroll")) read_scroll(n["scroll"], at + "/scroll", node);
-        if (n.contains("audio")) read_audio(n["audio"], at + "/audio", node);
-        if (n.contains("controllers")) read_controllers(n["controllers"], at + "/controllers", node);
-        if (n.contains("children")) read_children(n["children"], at + "/children", node);
+            read_binding(j, w, node.button->click, {"call", "target", "arg"});
+        });
+        key("slider", [&](const json& j, const std::string& w) { read_slider(j, w, node); });
+        key("scroll", [&](const json& j, const std::string& w) { read_scroll(j, w, node); });
+        key("audio", [&](const json& j, const std::string& w) { read_audio(j, w, node); });
+        key("controllers", [&](const json& j, const std::string& w) { read_controllers(j, w, node); });
+        key("children", [&](const json& j, const std::string& w) { read_children(j, w, node); });
     }
 
     Picture* picture_named(const json& j, const std::string& where) {
@@ -298,7 +332,7 @@ private:
 
     void read_controllers(const json& list, const std::string& where, Node& node) {
         if (!list.is_array()) fail(where, "expected an array of controllers, found " + type_name(list));
-        for (std::size_t i = 0; i < list.size(); ++i) {
+        for (std::size_t i = 0; i < list.size(); ++i) attempt([&] {
             std::string at = where + "/" + std::to_string(i);
             const json& c = list[i];
             expect_object(c, at, {"class", "fields"});
@@ -316,7 +350,7 @@ private:
             json fields = c.contains("fields") ? c["fields"] : json::object();
             if (!fields.is_object()) fail(at + "/fields", "expected an object of field values");
             for (auto& [name, value] : fields.items())
-                if (!def->field(name)) fail(at + "/fields/" + name, "class \"" + cls + "\" has no field \"" + name + "\"");
+                if (!def->field(name)) note(at + "/fields/" + name, "class \"" + cls + "\" has no field \"" + name + "\"");
             for (const FieldDef& f : def->fields) {
                 std::string fat = at + "/fields/" + f.name;
                 if (fields.contains(f.name)) {
@@ -326,7 +360,7 @@ private:
                     f.set(*raw, FieldValue{});
                 }
             }
-        }
+        });
     }
 
     template <class T>
@@ -386,6 +420,7 @@ private:
     LoadedScene out_;
     std::vector<std::pair<Controller*, const ClassDef*>> created_;
     std::vector<std::function<void()>> resolve_;
+    std::vector<std::string> errors_;
 };
 
 }  // namespace

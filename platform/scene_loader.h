@@ -20,7 +20,8 @@ struct LoadedScene {
 
 class SceneLoader {
 public:
-    // Throws LoadError ("NAME: /json/path: message") for any fault.
+    // Throws LoadError for any fault: one "NAME: /json/path: message" for
+    // each fault of the file, up to 20.
     static LoadedScene load(const std::string& text, const std::string& name,
                             const std::string& base_dir, Backend& backend,
                             const ClassRegistry& classes, Context& ctx);

@@ -291,7 +291,7 @@ int run_script(std::istream& script, std::ostream& out, std::ostream& err, const
         runner.ensure_loaded();
     } catch (const LoadError& e) {
         out.flush();
-        err << "error: " << e.what() << "\n";
+        for (const auto& error : e.errors()) err << "error: " << error << "\n";
         return 1;
     }
     runner.engine().shutdown();

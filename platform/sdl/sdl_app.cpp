@@ -539,6 +539,9 @@ int run_sdl_app(const SdlOptions& options, const char* argv0, const ClassRegistr
         std::string content_dir = find_content(options.content_dir, sdl_program_dir(argv0));
         SdlApp app(options, content_dir, classes, setup);
         return app.run();
+    } catch (const LoadError& e) {
+        for (const auto& error : e.errors()) std::fprintf(stderr, "error: %s\n", error.c_str());
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "error: %s\n", e.what());
         return 1;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "tests/platform/probe.h"
 #include "tests/support/trace_run.h"
 
@@ -75,6 +77,39 @@ TEST(SceneLoader, EveryFaultIsALoadErrorNamingTheJsonPath) {
         EXPECT_EQ(r.errors.rfind("error: test-scene.json: " + c.message, 0), 0u)
             << c.what << "\n  got: " << r.errors;
     }
+}
+
+TEST(SceneLoader, ReportsEveryFaultOfASceneEachWithItsPath) {
+    // Faults in the tree and in references, each reported where it is; the
+    // good parts between them are still read.
+    auto r = run_trace(probe_classes(), with_probe(R"("paws": 4, "target": "c", "count": "many")",
+                                                   R"(, {"name": "d", "visible": true, "shown": "yes", "rect": [1, 2],
+                                                          "button": {"call": "Probe.roar"}},
+                                                      {"name": "e", "image": "moon"})"),
+                       "tick");
+    EXPECT_EQ(r.status, 1);
+    const std::string p = "error: test-scene.json: ";
+    EXPECT_EQ(r.errors, p + "/nodes/1/controllers/0/fields/paws: class \"Probe\" has no field \"paws\"\n" +
+                            p + "/nodes/2/visible: unknown key \"visible\"\n" +
+                            p + "/nodes/2/shown: expected true or false, found string\n" +
+                            p + "/nodes/2/rect: expected [x, y, width, height]\n" +
+                            p + "/nodes/2/button/call: class \"Probe\" has no operation \"roar\"\n" +
+                            p + "/nodes/3/image: unknown picture \"moon\" (not in /pictures)\n" +
+                            p + "/nodes/1/controllers/0/fields/target: no node at path \"c\"\n" +
+                            p + "/nodes/1/controllers/0/fields/count: expected an integer, found string\n");
+}
+
+TEST(SceneLoader, StopsAtTwentyErrors) {
+    std::string nodes;
+    for (int i = 0; i < 30; ++i) nodes += std::string(i ? ", " : "") + R"({"name": "n)" + std::to_string(i) + R"(", "shown": 1})";
+    auto r = run_trace(probe_classes(), R"({"nodes": [)" + nodes + "]}", "tick");
+    EXPECT_EQ(r.status, 1);
+    std::vector<std::string> lines;
+    std::istringstream in(r.errors);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 21u) << r.errors;
+    EXPECT_EQ(lines[19], "error: test-scene.json: /nodes/19/shown: expected true or false, found number");
+    EXPECT_EQ(lines[20], "error: test-scene.json: stopped after 20 errors");
 }
 
 TEST(SceneLoader, ReferencesMayNameNodesFurtherDown) {
