@@ -10,7 +10,8 @@ jobs=${JOBS:-$(nproc)}
 
 echo "== headless-only build"
 dir=build-test-headless
-cmake -S . -B $dir -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIDCARDS_WERROR=ON -DKIDCARDS_SDL=OFF \
+# Debug: a third of the compile time of an optimised build, and asserts on.
+cmake -S . -B $dir -DCMAKE_BUILD_TYPE=Debug -DKIDCARDS_WERROR=ON -DKIDCARDS_SDL=OFF \
       -DKIDCARDS_BENCH=OFF >/dev/null
 cmake --build $dir -j"$jobs"
 echo "== headless-only tests"
