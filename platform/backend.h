@@ -71,6 +71,16 @@ public:
     virtual bool deterministic() const { return false; }
 
     virtual AdDisplay* ad_display() { return nullptr; }
+
+    // How many of the calls above changed something that can be seen or
+    // heard (showing a shown node does not; a log line does). The scene's
+    // widgets and the context count them; the engine lets the program sleep
+    // after a frame that changed nothing.
+    long long changes() const { return changes_; }
+    void count_change() { ++changes_; }
+
+private:
+    long long changes_ = 0;
 };
 
 }  // namespace kc

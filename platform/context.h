@@ -28,8 +28,8 @@ public:
     Context(Engine& engine, Backend& backend, PrefStore& prefs)
         : engine_(&engine), backend_(&backend), prefs_(&prefs) {}
 
-    void log_info(std::string_view text) { backend_->on_log(LogLevel::info, text); }
-    void log_error(std::string_view text) { backend_->on_log(LogLevel::error, text); }
+    void log_info(std::string_view text) { log(LogLevel::info, text); }
+    void log_error(std::string_view text) { log(LogLevel::error, text); }
 
     std::int32_t pref_int(const std::string& key, std::int32_t fallback) const {
         return prefs_->get_int(key, fallback);
@@ -37,6 +37,7 @@ public:
     float pref_float(const std::string& key, float fallback) const {
         return prefs_->get_float(key, fallback);
     }
+    float pref_float(const PrefKey& key, float fallback) const { return prefs_->get_float(key, fallback); }
     void set_pref_int(const std::string& key, std::int32_t value);
     void set_pref_float(const std::string& key, float value);
 
@@ -64,7 +65,10 @@ public:
 
     // The ad SDK's side: trace lines, scripted outcomes, the main-thread
     // queue and the display to draw ads on (none in the headless backend).
-    void ad_trace(std::string_view line) { backend_->on_ad(line); }
+    void ad_trace(std::string_view line) {
+        backend_->count_change();
+        backend_->on_ad(line);
+    }
     std::optional<AdOutcome> next_ad_outcome(std::string_view format) {
         return backend_->next_ad_outcome(format);
     }
@@ -89,6 +93,11 @@ public:
 
 private:
     friend class Engine;
+    void log(LogLevel level, std::string_view text) {
+        backend_->count_change();
+        backend_->on_log(level, text);
+    }
+
     Engine* engine_;
     Backend* backend_;
     PrefStore* prefs_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/format.h"
@@ -14,11 +15,13 @@ namespace kc {
 
 void Context::set_pref_int(const std::string& key, std::int32_t value) {
     prefs_->set(key, value);
+    backend_->count_change();
     backend_->on_pref(key, std::to_string(value));
 }
 
 void Context::set_pref_float(const std::string& key, float value) {
     prefs_->set(key, value);
+    backend_->count_change();
     backend_->on_pref(key, shortest(value));
 }
 
@@ -52,12 +55,14 @@ bool Context::open_url(std::string_view url) {
         log_error("refused to open \"" + std::string(url) + "\": only http and https links are opened");
         return false;
     }
+    backend_->count_change();
     backend_->on_url(url);
     return true;
 }
 
 void Context::quit() {
     quit_requested_ = true;
+    backend_->count_change();
     backend_->on_quit();
 }
 
@@ -128,6 +133,9 @@ void Engine::shutdown() {
     for (auto& c : controllers_) c->life_.reset();
     waits_.clear();
     pending_destroys_.clear();
+    active_.clear();
+    active_for_ = ~std::uint64_t(0);
+    settled_ = false;
     ctx_->main_queue().clear();
     prefs_->flush();
     // Services (the ad SDK and its worker) go before the objects they call.
@@ -148,28 +156,46 @@ void Engine::guarded(const std::string& cls, const std::string& op, const std::f
     try {
         step();
     } catch (const Stop& stop) {
+        backend_->count_change();
         backend_->on_stopped(cls, op, stop.what());
     } catch (const std::exception& e) {
+        backend_->count_change();
         backend_->on_stopped(cls, op, e.what());
     }
 }
 
-void Engine::apply_destroys() {
-    auto pending = std::move(pending_destroys_);
-    pending_destroys_.clear();
-    for (Node* node : pending) scene_->destroy(*node);
-    if (pending.empty()) return;
-    for (auto& c : controllers_)
-        if (!c->alive()) c->life_.reset();
-}
-
-void Engine::drain_main_queue() {
-    for (auto& work : ctx_->main_queue().take(backend_->deterministic())) {
-        guarded("engine", "callback", work);
+// guarded() for the steps run on every frame, without building a
+// std::function or a string each time.
+template <class Step>
+void Engine::run_guarded(const ClassDef& def, const char* op, Step&& step) {
+    try {
+        step();
+    } catch (const Stop& stop) {
+        backend_->count_change();
+        backend_->on_stopped(def.name, op, stop.what());
+    } catch (const std::exception& e) {
+        backend_->count_change();
+        backend_->on_stopped(def.name, op, e.what());
     }
 }
 
-void Engine::run_waits() {
+bool Engine::apply_destroys() {
+    auto pending = std::move(pending_destroys_);
+    pending_destroys_.clear();
+    for (Node* node : pending) scene_->destroy(*node);
+    if (pending.empty()) return false;
+    for (auto& c : controllers_)
+        if (!c->alive()) c->life_.reset();
+    return true;
+}
+
+bool Engine::drain_main_queue() {
+    auto work = ctx_->main_queue().take(backend_->deterministic());
+    for (auto& w : work) guarded("engine", "callback", w);
+    return !work.empty();
+}
+
+bool Engine::run_waits() {
     std::vector<Wait> due;
     auto keep = std::partition(waits_.begin(), waits_.end(), [&](const Wait& w) {
         return w.deadline > ctx_->time_ && !w.owner_life.expired();
@@ -178,6 +204,50 @@ void Engine::run_waits() {
         if (!it->owner_life.expired()) due.push_back(std::move(*it));
     waits_.erase(keep, waits_.end());
     for (auto& w : due) guarded(w.owner->def().name, w.name, w.resume);
+    return !due.empty();
+}
+
+void Engine::refresh_active() {
+    if (active_for_ == scene_->activity()) return;
+    active_.clear();
+    for (std::size_t i = 0; i < controllers_.size(); ++i)
+        if (controllers_[i]->alive() && controllers_[i]->node().active()) active_.push_back(i);
+    active_for_ = scene_->activity();
+}
+
+// Screen-start steps, then every active controller's tick in scene order.
+// A tick may show or hide nodes: a controller that becomes active in the
+// middle still gets its start step and its tick in this frame when it comes
+// later in scene order, and one that goes inactive is not ticked. Returns
+// whether every tick run is pure and no start step ran.
+bool Engine::start_and_tick() {
+    bool pure = true;
+    refresh_active();
+    for (std::size_t k = 0; k < active_.size(); ++k) {
+        Controller* raw = controllers_[active_[k]].get();
+        if (raw->started_ || !raw->alive() || !raw->node().active()) continue;
+        raw->started_ = true;
+        pure = false;
+        run_guarded(raw->def(), "start", [raw] { raw->start(); });
+    }
+    refresh_active();
+    for (std::size_t k = 0; k < active_.size(); ++k) {
+        std::size_t index = active_[k];
+        Controller* raw = controllers_[index].get();
+        if (!raw->alive() || !raw->node().active()) continue;
+        if (!raw->started_) {
+            raw->started_ = true;
+            pure = false;
+            run_guarded(raw->def(), "start", [raw] { raw->start(); });
+        }
+        pure = pure && raw->def().pure_tick;
+        run_guarded(raw->def(), "tick", [raw] { raw->tick(); });
+        if (active_for_ != scene_->activity()) {
+            refresh_active();
+            k = std::size_t(std::upper_bound(active_.begin(), active_.end(), index) - active_.begin()) - 1;
+        }
+    }
+    return pure;
 }
 
 void Engine::run_frame(std::optional<float> clock) {
@@ -185,34 +255,36 @@ void Engine::run_frame(std::optional<float> clock) {
     ++frame_;
     ctx_->time_ = clock ? *clock : static_cast<float>(static_cast<double>(frame_) / 60.0);
     backend_->on_frame(frame_);
-    apply_destroys();
-    drain_main_queue();
-    // A controller may be added to the active set by another's tick; it gets
-    // its screen-start step before its first tick either way.
-    for (auto& c : controllers_) {
-        Controller* raw = c.get();
-        if (raw->started_ || !raw->alive() || !raw->node().active()) continue;
-        raw->started_ = true;
-        guarded(raw->def().name, "start", [raw] { raw->start(); });
-    }
-    for (auto& c : controllers_) {
-        Controller* raw = c.get();
-        if (!raw->alive() || !raw->node().active()) continue;
-        if (!raw->started_) {
-            raw->started_ = true;
-            guarded(raw->def().name, "start", [raw] { raw->start(); });
-        }
-        guarded(raw->def().name, "tick", [raw] { raw->tick(); });
-    }
-    run_waits();
+    long long changes = backend_->changes();
+    bool busy = apply_destroys();
+    busy = drain_main_queue() || busy;
+    bool pure = start_and_tick();
+    busy = run_waits() || busy;
     prefs_->flush();
+    settled_ = pure && !busy && backend_->changes() == changes;
+    changes_after_frame_ = backend_->changes();
+    input_ = false;
+}
+
+std::optional<float> Engine::idle_until() const {
+    if (!scene_ || !settled_ || input_ || backend_->changes() != changes_after_frame_ ||
+        !pending_destroys_.empty())
+        return std::nullopt;
+    MainQueue& queue = ctx_->main_queue();
+    if (backend_->deterministic() ? !queue.idle() : !queue.empty()) return std::nullopt;
+    float until = std::numeric_limits<float>::infinity();
+    for (const Wait& w : waits_)
+        if (!w.owner_life.expired()) until = std::min(until, w.deadline);
+    return until;
 }
 
 void Engine::call(Controller& target, int op, const OpArg& arg) {
     const ClassDef& def = target.def();
     if (op < 0 || static_cast<std::size_t>(op) >= def.ops.size()) return;
     const OpDef& od = def.ops[static_cast<std::size_t>(op)];
+    input_ = true;
     if (!target.alive()) {
+        backend_->count_change();
         backend_->on_stopped(def.name, od.name, "its object was destroyed");
         return;
     }
@@ -221,6 +293,7 @@ void Engine::call(Controller& target, int op, const OpArg& arg) {
 
 bool Engine::click(Node& node) {
     if (!node.active() || !node.button) return false;
+    input_ = true;
     const Binding& b = node.button->click;
     if (!b.valid()) return true;
     OpArg arg;
@@ -231,6 +304,7 @@ bool Engine::click(Node& node) {
 }
 
 void Engine::move_slider(Slider& slider, float value) {
+    input_ = true;
     value = std::clamp(value, slider.min, slider.max);
     slider.set_initial(value);
     const Binding& b = slider.changed;

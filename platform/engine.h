@@ -53,6 +53,19 @@ public:
     // One frame: frame line, queued callbacks, screen-start steps, ticks,
     // timed waits that are due. The clock comes from `clock` or frame/60.
     void run_frame(std::optional<float> clock = std::nullopt);
+    // Whether the program may sleep instead of running the next frame, and
+    // until which clock time (infinity: until something happens). Set when
+    // the last frame ran only pure ticks (ClassDef::pure_tick), no start
+    // step, wait or callback, and changed nothing; nothing may have changed
+    // since, no call, click or slider move come in, and no callback be
+    // queued. Such a frame would do again what the last one did, which
+    // changed nothing. Input the engine does not see (keys, the platform,
+    // the screen) is the caller's to report with input_changed().
+    std::optional<float> idle_until() const;
+    void input_changed() { input_ = true; }
+    // The frame number goes on without a frame run (a headless run that
+    // lets idle frames go keeps its frame numbers).
+    void skip_frame() { ++frame_; }
     // Ends the program and starts it again on the same preference store,
     // with every class-wide value back at its start.
     void restart();
@@ -99,9 +112,15 @@ private:
 
     void start_program();
     void create_controllers();
-    void apply_destroys();
-    void run_waits();
-    void drain_main_queue();
+    bool apply_destroys();
+    bool run_waits();
+    bool drain_main_queue();
+    // The controllers whose node is active, as indices in scene order;
+    // rebuilt when the scene's activity changes.
+    void refresh_active();
+    bool start_and_tick();
+    template <class Step>
+    void run_guarded(const ClassDef& def, const char* op, Step&& step);
 
     Backend* backend_;
     PrefStore* prefs_;
@@ -112,6 +131,11 @@ private:
     std::vector<std::unique_ptr<Controller>> controllers_;
     std::vector<Wait> waits_;
     std::vector<Node*> pending_destroys_;
+    std::vector<std::size_t> active_;
+    std::uint64_t active_for_ = ~std::uint64_t(0);  // the scene activity active_ was built for
+    bool settled_ = false;          // the last frame changed nothing
+    bool input_ = false;            // a call, click or move since the last frame
+    long long changes_after_frame_ = 0;
     long long frame_ = -1;
     std::string scene_text_, scene_name_, scene_base_;
 };

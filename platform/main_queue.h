@@ -19,12 +19,30 @@ public:
     }
     // Posts work announced with expect().
     void fulfil(std::function<void()> work) {
+        std::function<void()> wake;
         {
             std::lock_guard lock(mutex_);
             queue_.push_back(std::move(work));
             if (expected_ > 0) --expected_;
+            wake = wake_;
         }
         changed_.notify_all();
+        if (wake) wake();
+    }
+    // Called on the posting thread after each post: the program's loop
+    // sleeps while nothing happens and is woken by it.
+    void set_wake(std::function<void()> wake) {
+        std::lock_guard lock(mutex_);
+        wake_ = std::move(wake);
+    }
+    bool empty() {
+        std::lock_guard lock(mutex_);
+        return queue_.empty();
+    }
+    // Nothing posted, and nothing announced that is still to come.
+    bool idle() {
+        std::lock_guard lock(mutex_);
+        return queue_.empty() && expected_ == 0;
     }
     // Takes everything posted so far, in order, for the main thread to run.
     // With wait_for_expected, first waits until all announced work arrived.
@@ -45,6 +63,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::function<void()>> queue_;
+    std::function<void()> wake_;
     int expected_ = 0;
 };
 

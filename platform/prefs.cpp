@@ -25,13 +25,31 @@ float PrefStore::get_float(const std::string& key, float fallback) const {
     return fallback;
 }
 
+const std::optional<PrefValue>& PrefStore::get(const PrefKey& key) const {
+    if (key.store_ != this || key.version_ != version_) {
+        key.value_ = get(key.name_);
+        key.store_ = this;
+        key.version_ = version_;
+    }
+    return key.value_;
+}
+
+float PrefStore::get_float(const PrefKey& key, float fallback) const {
+    const auto& v = get(key);
+    if (v && std::holds_alternative<float>(*v)) return std::get<float>(*v);
+    return fallback;
+}
+
 std::optional<PrefValue> MemoryPrefs::get(const std::string& key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return std::nullopt;
     return it->second;
 }
 
-void MemoryPrefs::set(const std::string& key, PrefValue value) { values_[key] = value; }
+void MemoryPrefs::set(const std::string& key, PrefValue value) {
+    values_[key] = value;
+    changed();
+}
 
 namespace {
 

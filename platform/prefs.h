@@ -13,6 +13,23 @@ namespace kc {
 
 using PrefValue = std::variant<std::int32_t, float>;
 
+class PrefStore;
+
+// A key looked up once and read many times (on every frame): the value is
+// fetched again only after the store has changed.
+class PrefKey {
+public:
+    explicit PrefKey(std::string name) : name_(std::move(name)) {}
+    const std::string& name() const { return name_; }
+
+private:
+    friend class PrefStore;
+    std::string name_;
+    mutable const PrefStore* store_ = nullptr;
+    mutable std::uint64_t version_ = 0;
+    mutable std::optional<PrefValue> value_;
+};
+
 class PrefStore {
 public:
     virtual ~PrefStore() = default;
@@ -24,6 +41,16 @@ public:
 
     std::int32_t get_int(const std::string& key, std::int32_t fallback) const;
     float get_float(const std::string& key, float fallback) const;
+    // What get(key.name()) returns, without the lookup while nothing changed.
+    const std::optional<PrefValue>& get(const PrefKey& key) const;
+    float get_float(const PrefKey& key, float fallback) const;
+
+protected:
+    // Every store calls this when a value changes, so that a PrefKey reads afresh.
+    void changed() { ++version_; }
+
+private:
+    std::uint64_t version_ = 1;
 };
 
 class MemoryPrefs : public PrefStore {

@@ -72,6 +72,12 @@ struct ClassDef {
     // ClassRegistry::run_hook (the menu's return sends the lessons back to
     // their first card this way).
     std::map<std::string, std::function<void()>> hooks;
+    // The tick is a function of its inputs: it reads only the scene, the
+    // objects' and class-wide values, the preference store and the device
+    // (back key, platform, screen), never the clock, and changes nothing but
+    // through the platform. Two frames in a row with nothing changed in
+    // between then do the same, and the engine may let the second go.
+    bool pure_tick = false;
 
     const FieldDef* field(const std::string& n) const;
     int op_index(const std::string& n) const;  // -1 when unknown
@@ -170,6 +176,12 @@ public:
         def_.name = std::move(name);
         def_.make = [] { return std::make_unique<T>(); };
         def_.restart = [] {};
+        // A class says so with `static constexpr bool pure_tick = true;`;
+        // one without a tick of its own has nothing to say.
+        if constexpr (requires { T::pure_tick; })
+            def_.pure_tick = T::pure_tick;
+        else
+            def_.pure_tick = std::is_same_v<decltype(&T::tick), void (Controller::*)()>;
     }
 
     template <class M, class B>

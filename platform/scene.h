@@ -15,6 +15,7 @@ namespace kc {
 
 class Controller;
 class Node;
+class Scene;
 
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;  // design pixels, relative to the parent
@@ -116,8 +117,9 @@ class Slider : public Component {
 public:
     using Component::Component;
     float value() const { return value_; }
-    // The app sets the value: traced, listeners are not notified. A user's
-    // move goes through Engine::move_slider, which also fires `changed`.
+    // The app sets the value: passed on (traced) only when it differs from
+    // the one it has, and listeners are not notified. A user's move goes
+    // through Engine::move_slider, which also fires `changed`.
     void set_value(float v);
     void set_initial(float v) { value_ = v; }
     float min = 0, max = 1;
@@ -148,6 +150,7 @@ public:
     void play();
     void stop();
     void pause();
+    // Passed on (traced) only when it differs from the volume it has.
     void set_volume(float v);
     float volume() const { return volume_; }
     PlayState state() const { return state_; }
@@ -171,11 +174,12 @@ public:
     const std::vector<Node*>& children() const { return children_; }
 
     bool shown() const { return shown_; }
-    // Shown, with every parent shown, and not destroyed.
-    bool active() const;
+    // Shown, with every parent shown, and not destroyed. Kept up to date
+    // by show, hide and destroy, so asking costs nothing.
+    bool active() const { return active_; }
     void show();
     void hide();
-    void set_initial_shown(bool shown) { shown_ = shown; }
+    void set_initial_shown(bool shown);
 
     bool alive() const { return !destroyed_; }
     bool destroyed() const { return destroyed_; }
@@ -200,13 +204,19 @@ public:
 
 private:
     friend class Scene;
+    void set_shown(bool shown);
+    // Recomputes the active flag of this node and everything under it.
+    void refresh_active();
+
     std::string name_;
     std::string path_;
     Node* parent_;
     std::vector<Node*> children_;
     Backend* backend_;
+    Scene* scene_ = nullptr;
     bool shown_ = true;
     bool destroyed_ = false;
+    bool active_ = true;
 };
 
 struct Camera {
@@ -231,6 +241,8 @@ public:
     void destroy(Node& node);
 
     const std::vector<std::unique_ptr<Node>>& nodes() const { return nodes_; }
+    // Goes up whenever a node becomes active or inactive in the hierarchy.
+    std::uint64_t activity() const { return activity_; }
 
     std::map<std::string, std::unique_ptr<Picture>> pictures;
     std::map<std::string, std::unique_ptr<Sound>> sounds;
@@ -239,7 +251,9 @@ public:
     std::string base_dir;  // folder that picture and sound files are relative to
 
 private:
+    friend class Node;
     Backend* backend_;
+    std::uint64_t activity_ = 0;
     std::vector<std::unique_ptr<Node>> nodes_;  // in document order, root first
     std::map<std::string, Node*> by_path_;
     Node* root_;

@@ -4,15 +4,15 @@ namespace kc {
 
 void StoredVolumeControl::start() { audio.bind(node().audio.get(), "audio"); }
 
-void StoredVolumeControl::apply_stored(const char* key) {
-    float vol = ctx().pref_float(key, 1.0f);
+void StoredVolumeControl::apply_stored() {
+    float vol = stored();
     audio->set_volume(vol);
 }
 
 void volumeManager::tick() {
-    apply_stored(key);
+    apply_stored();
     // The store is read again for the slider: nothing is kept between reads.
-    slider->set_value(ctx().pref_float(key, 1.0f));
+    slider->set_value(stored());
 }
 
 void volumeManager::SetVolume(float vol) {
@@ -20,7 +20,7 @@ void volumeManager::SetVolume(float vol) {
     ctx().set_pref_float(key, vol);
 }
 
-void soundManager::tick() { apply_stored(key); }
+void soundManager::tick() { apply_stored(); }
 
 void soundManager::SetVolume(float vol) {
     SoundSpeed = vol;

@@ -3,26 +3,36 @@
 #pragma once
 
 #include "platform/controller.h"
+#include "platform/prefs.h"
 #include "platform/ref.h"
 
 namespace kc {
 
-// The part both controls share: the channel taken from the own node.
+// The part both controls share: the channel taken from the own node, and
+// the store's key, looked up once; reading it on every frame is then only a
+// check that the store has not changed.
 class StoredVolumeControl : public Controller {
 public:
+    explicit StoredVolumeControl(const char* key) : stored_(key) {}
     void start() override;
 
 protected:
-    // Reads `key` (1 when absent) and gives it to the channel.
-    void apply_stored(const char* key);
+    // Reads the key (1 when absent) and gives it to the channel.
+    void apply_stored();
+    float stored() const { return ctx().pref_float(stored_, 1.0f); }
 
     Ref<AudioChannel> audio;
+
+private:
+    PrefKey stored_;
 };
 
 class volumeManager : public StoredVolumeControl {
 public:
     static constexpr const char* key = "musicVol";
 
+    volumeManager() : StoredVolumeControl(key) {}
+    static constexpr bool pure_tick = true;
     void tick() override;
     void SetVolume(float vol);
 
@@ -36,6 +46,8 @@ class soundManager : public StoredVolumeControl {
 public:
     static constexpr const char* key = "soundVol";
 
+    soundManager() : StoredVolumeControl(key) {}
+    static constexpr bool pure_tick = true;
     void tick() override;
     void SetVolume(float vol);
 

@@ -117,6 +117,7 @@ public:
 
     // The menu opens a level at card 0 without touching the skin or the
     // buttons; the tick puts them in place.
+    static constexpr bool pure_tick = true;
     void tick() override {
         if (Self::profile().back_key_stop && ctx().is_android() && ctx().back_key_held()) Back();
         if (Self::card() != 0) return;

@@ -31,6 +31,7 @@ public:
     RefArray<AudioChannel> levelAudio;
     Ref<Node> soundPanel;
 
+    static constexpr bool pure_tick = true;
     void tick() override;
 
     // Opens level `number` (1 to 23) as its row of the lesson table says.

@@ -12,6 +12,7 @@ namespace kc {
 // Quits on the held Android back key, or from a button.
 class quit : public Controller {
 public:
+    static constexpr bool pure_tick = true;
     void tick() override;
     void quiting();
 };
