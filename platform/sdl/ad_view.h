@@ -45,6 +45,8 @@ public:
     // Where the full-screen ad's close button is (it takes presses once closable).
     Box close_box(Box design) const;
     bool closable() const { return fullscreen_ && fullscreen_->closable; }
+    // A rewarded ad's countdown is running: it needs every frame.
+    bool counting_down() const { return fullscreen_ && !fullscreen_->closable; }
     void draw(SceneRenderer& r, Box design);
     void clear();
 

@@ -101,6 +101,7 @@ struct SdlApp::Impl {
     std::unique_ptr<PrefStore> prefs;
     std::unique_ptr<Engine> engine;
     Uint64 started = 0;
+    Uint32 wake_event = 0;  // posted by other threads when they queue work for the main thread
     double frame_seconds = 1.0 / 60;
     long long redraw_count = 0;
     Pointer pointer;
@@ -121,6 +122,9 @@ struct SdlApp::Impl {
     void press_button(Node* node);
     void move_focus(int direction);
     void sleep_until(double deadline);
+    std::optional<double> idle_seconds() const;
+    // Sleeps until an event comes in or `seconds` have passed.
+    void sleep_idle(double seconds);
     void push_scripted_clicks(long long frame);
     void update_screen_size();
     void follow_settings();
@@ -161,10 +165,21 @@ SdlApp::Impl::Impl(const SdlOptions& o, const std::string& content, const ClassR
     for (const auto& click : options.clicks)
         if (!engine->scene().find(click.path))
             throw std::runtime_error("--click: no node at path \"" + click.path + "\"");
+    wake_event = SDL_RegisterEvents(1);
+    if (wake_event != Uint32(-1)) {
+        Uint32 type = wake_event;
+        engine->ctx().main_queue().set_wake([type] {
+            SDL_Event e{};
+            e.type = type;
+            SDL_PushEvent(&e);
+        });
+    }
     started = SDL_GetPerformanceCounter();
 }
 
-SdlApp::Impl::~Impl() = default;
+SdlApp::Impl::~Impl() {
+    if (engine && engine->loaded()) engine->ctx().main_queue().set_wake({});
+}
 
 void SdlApp::Impl::open_window() {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -244,8 +259,10 @@ bool SdlApp::Impl::step() {
     float clock = now();
     ads->update(clock);
     engine->run_frame(clock);
+    bool held = backend->back_key_held();
     backend->frame_done();
     follow_settings();
+    if (backend->back_key_held() != held) engine->input_changed();
     bool last = options.frames > 0 && engine->frame() + 1 >= options.frames;
     if (last && !options.screenshot.empty()) {
         if (!save_screenshot()) exit_status = 1;
@@ -356,7 +373,10 @@ void SdlApp::Impl::handle(const SDL_Event& e) {
 void SdlApp::Impl::handle_window(const SDL_WindowEvent& e) {
     // The window's close button, and Alt-F4 where the desktop sends it as one.
     if (e.event == SDL_WINDOWEVENT_CLOSE && !kiosk) backend->request_quit();
-    if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.event == SDL_WINDOWEVENT_RESIZED) update_screen_size();
+    if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.event == SDL_WINDOWEVENT_RESIZED) {
+        update_screen_size();
+        engine->input_changed();
+    }
     if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.event == SDL_WINDOWEVENT_RESIZED ||
         e.event == SDL_WINDOWEVENT_EXPOSED || e.event == SDL_WINDOWEVENT_SHOWN ||
         e.event == SDL_WINDOWEVENT_RESTORED)
@@ -368,6 +388,7 @@ void SdlApp::Impl::handle_key(const SDL_KeyboardEvent& e) {
     bool down = e.type == SDL_KEYDOWN;
     if (key == SDLK_AC_BACK || (key == SDLK_ESCAPE && options.android)) {
         backend->set_back_key(down);
+        engine->input_changed();
         return;
     }
     if (!down || e.repeat) return;
@@ -490,6 +511,24 @@ void SdlApp::Impl::sleep_until(double deadline) {
     }
 }
 
+std::optional<double> SdlApp::Impl::idle_seconds() const {
+    // Runs counted in frames (--frames, --click PATH@FRAME) run every frame.
+    if (options.frames > 0) return std::nullopt;
+    for (const auto& click : options.clicks)
+        if (click.frame + 1 >= engine->frame()) return std::nullopt;
+    if (ads->counting_down()) return std::nullopt;
+    auto until = engine->idle_until();
+    if (!until) return std::nullopt;
+    return double(*until) - double(now());
+}
+
+void SdlApp::Impl::sleep_idle(double seconds) {
+    SDL_Event e;
+    bool got = std::isinf(seconds) ? SDL_WaitEvent(&e) == 1
+                                   : SDL_WaitEventTimeout(&e, std::max(1, int(std::ceil(seconds * 1000)))) == 1;
+    if (got) handle(e);
+}
+
 SdlApp::SdlApp(const SdlOptions& options, const std::string& content_dir, const ClassRegistry& classes,
                Engine::Setup setup)
     : impl_(std::make_unique<Impl>(options, content_dir, classes, std::move(setup))) {}
@@ -497,6 +536,8 @@ SdlApp::SdlApp(const SdlOptions& options, const std::string& content_dir, const 
 SdlApp::~SdlApp() = default;
 
 bool SdlApp::step() { return impl_->step(); }
+
+std::optional<double> SdlApp::idle_seconds() const { return impl_->idle_seconds(); }
 
 Engine& SdlApp::engine() { return *impl_->engine; }
 
@@ -515,7 +556,12 @@ int SdlApp::run(long long max_frames) {
         next += impl_->frame_seconds;
         double now = impl_->now();
         if (next < now - impl_->frame_seconds) next = now;  // after a stall, no burst of frames
-        impl_->sleep_until(next);
+        if (auto idle = impl_->idle_seconds(); idle && *idle > next - now) {
+            impl_->sleep_idle(*idle);
+            next = impl_->now();
+        } else {
+            impl_->sleep_until(next);
+        }
     }
     return impl_->exit_status;
 }

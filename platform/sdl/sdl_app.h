@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/engine.h"
@@ -29,13 +30,20 @@ public:
     SdlApp(const SdlApp&) = delete;
     SdlApp& operator=(const SdlApp&) = delete;
 
-    // The frame loop at the display's rate, sleeping between frames, until
-    // the program ends or after max_frames frames (-1: no limit). Returns
-    // the exit status.
+    // The frame loop: step() at the display's rate, sleeping in between,
+    // and for as long as idle_seconds() allows when nothing moves, until the
+    // program ends or after max_frames frames (-1: no limit). Returns the
+    // exit status.
     int run(long long max_frames = -1);
     // One frame without sleeping: input, the engine's frame, a redraw if
-    // anything changed. False once the program should end.
+    // anything changed. False once the program should end. A loop that
+    // cannot block (the browser's) calls it once per display frame.
     bool step();
+    // After a step: how long, in seconds from now, the next one may wait
+    // when no event comes in (infinity: until one does), or none when it is
+    // due at the next display frame. The program then sleeps through frames
+    // that would only repeat the last one, which changed nothing.
+    std::optional<double> idle_seconds() const;
 
     Engine& engine();
     long long redraws() const;
