@@ -263,12 +263,13 @@ void Engine::run_frame(std::optional<float> clock) {
     prefs_->flush();
     settled_ = pure && !busy && backend_->changes() == changes;
     changes_after_frame_ = backend_->changes();
+    prefs_after_frame_ = prefs_->version();
     input_ = false;
 }
 
 std::optional<float> Engine::idle_until() const {
     if (!scene_ || !settled_ || input_ || backend_->changes() != changes_after_frame_ ||
-        !pending_destroys_.empty())
+        prefs_->version() != prefs_after_frame_ || !pending_destroys_.empty())
         return std::nullopt;
     MainQueue& queue = ctx_->main_queue();
     if (backend_->deterministic() ? !queue.idle() : !queue.empty()) return std::nullopt;

@@ -58,8 +58,8 @@ public:
     // the last frame ran only pure ticks (ClassDef::pure_tick), no start
     // step, wait or callback, and changed nothing; nothing may have changed
     // since, no call, click or slider move come in, and no callback be
-    // queued. Such a frame would do again what the last one did, which
-    // changed nothing. Input the engine does not see (keys, the platform,
+    // queued, and the preference store not changed. Such a frame would do
+    // again what the last one did, which changed nothing. Input the engine does not see (keys, the platform,
     // the screen) is the caller's to report with input_changed().
     std::optional<float> idle_until() const;
     void input_changed() { input_ = true; }
@@ -136,6 +136,7 @@ private:
     bool settled_ = false;          // the last frame changed nothing
     bool input_ = false;            // a call, click or move since the last frame
     long long changes_after_frame_ = 0;
+    std::uint64_t prefs_after_frame_ = 0;
     long long frame_ = -1;
     std::string scene_text_, scene_name_, scene_base_;
 };

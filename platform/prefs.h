@@ -45,6 +45,9 @@ public:
     const std::optional<PrefValue>& get(const PrefKey& key) const;
     float get_float(const PrefKey& key, float fallback) const;
 
+    // Goes up with every change of a value.
+    std::uint64_t version() const { return version_; }
+
 protected:
     // Every store calls this when a value changes, so that a PrefKey reads afresh.
     void changed() { ++version_; }
