@@ -74,10 +74,10 @@ void StandInAdSdk::trace(Kind kind, const std::string& call) { ctx_.ad_trace(std
 
 StandInAdSdk::Item* StandInAdSdk::usable(int id, Kind kind, const char* call) {
     auto it = items_.find(id);
-    const char* reason = nullptr;
-    if (it == items_.end() || it->second.kind != kind) reason = kind == Kind::banner ? "no such banner view" : "no such ad";
-    else if (it->second.destroyed) reason = "it was destroyed";
-    if (!reason) return &it->second;
+    if (it != items_.end() && it->second.kind == kind) return &it->second;
+    const char* reason = handed_out(id, kind)            ? "it was destroyed"
+                         : kind == Kind::banner ? "no such banner view"
+                                                : "no such ad";
     ctx_.log_error(std::string("ad ") + name(kind) + " " + call + " refused: " + reason);
     return nullptr;
 }
@@ -123,7 +123,7 @@ void StandInAdSdk::initialize(InitCallback done) {
 BannerView StandInAdSdk::create_banner(const std::string& unit, AdSize size, AdPosition position) {
     trace(Kind::banner, "create " + unit + (position == AdPosition::top ? " top " : " bottom ") +
                             std::to_string(size.width) + "x" + std::to_string(size.height));
-    int id = next_id_++;
+    int id = new_id(Kind::banner);
     Item item;
     item.kind = Kind::banner;
     item.unit = unit;
@@ -140,8 +140,9 @@ void StandInAdSdk::load_banner(BannerView view, const AdRequest&) {
 }
 
 void StandInAdSdk::deliver_banner(int id, const AdOutcome& outcome) {
-    Item& view = items_.at(id);
-    if (view.destroyed) return;  // a destroyed view gets no ad
+    auto it = items_.find(id);
+    if (it == items_.end()) return;  // a destroyed view gets no ad
+    Item& view = it->second;
     trace(Kind::banner, with_text(outcome.succeed ? "loaded" : "failed", outcome.succeed ? "" : outcome.text));
     if (!outcome.succeed || view.hidden) return;
     if (AdDisplay* display = ctx_.ad_display())
@@ -160,8 +161,9 @@ void StandInAdSdk::destroy_banner(BannerView view) {
     trace(Kind::banner, "destroy");
     Item* item = usable(view.id, Kind::banner, "destroy");
     if (!item) return;
-    item->destroyed = true;
-    if (std::exchange(item->hidden, true)) return;
+    bool was_hidden = item->hidden;
+    items_.erase(view.id);
+    if (was_hidden) return;
     if (AdDisplay* display = ctx_.ad_display()) display->hide_banner(view.id);
 }
 
@@ -183,7 +185,7 @@ void StandInAdSdk::deliver_fullscreen(Kind kind, const std::string& unit, const 
         done(std::nullopt, error);
         return;
     }
-    int id = next_id_++;
+    int id = new_id(kind);
     Item ad;
     ad.kind = kind;
     ad.unit = unit;
@@ -252,12 +254,12 @@ void StandInAdSdk::earn_reward(const RewardCallback& on_reward) {
 
 void StandInAdSdk::destroy_interstitial(InterstitialAd ad) {
     trace(Kind::interstitial, "destroy");
-    if (Item* item = usable(ad.id, Kind::interstitial, "destroy")) item->destroyed = true;
+    if (usable(ad.id, Kind::interstitial, "destroy")) items_.erase(ad.id);
 }
 
 void StandInAdSdk::destroy_rewarded(RewardedAd ad) {
     trace(Kind::rewarded, "destroy");
-    if (Item* item = usable(ad.id, Kind::rewarded, "destroy")) item->destroyed = true;
+    if (usable(ad.id, Kind::rewarded, "destroy")) items_.erase(ad.id);
 }
 
 std::optional<std::string> StandInAdSdk::interstitial_response_info(InterstitialAd ad) {

@@ -83,11 +83,11 @@ public:
 
 private:
     enum class Kind { banner, interstitial, rewarded };
-    // A banner view or a loaded ad; touched on the main thread only.
+    // A banner view or a loaded ad, until it is destroyed; touched on the
+    // main thread only.
     struct Item {
         Kind kind = Kind::banner;
         std::string unit;
-        bool destroyed = false;
         bool hidden = false;
         bool shown = false;
         float loaded_at = 0;
@@ -98,6 +98,12 @@ private:
     using LoadDone = std::function<void(std::optional<int>, std::optional<AdLoadError>)>;
 
     static const char* name(Kind kind);
+    // A handle tells its kind and its place in the order of handing out, so
+    // that a destroyed one is known as such without being kept.
+    int new_id(Kind kind) { return next_serial_++ * 4 + int(kind); }
+    bool handed_out(int id, Kind kind) const {
+        return id > 0 && id % 4 == int(kind) && id / 4 < next_serial_;
+    }
     void trace(Kind kind, const std::string& call);
     // The item behind a handle, or null after one error line saying why
     // the call is refused.
@@ -113,7 +119,7 @@ private:
     Context& ctx_;
     StandInAdOptions options_;
     std::map<int, Item> items_;
-    int next_id_ = 1;
+    int next_serial_ = 1;
     // Expires with the SDK: the ad display may call back after a restart.
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
     DelayedPoster poster_;  // last: its thread stops before the rest goes

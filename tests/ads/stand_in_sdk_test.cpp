@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "app/ads/stand_in_ad_sdk.h"
 #include "platform/ad_display.h"
 #include "platform/headless/headless_backend.h"
 #include "tests/ads/ads_fixture.h"
@@ -67,6 +68,33 @@ TEST(StandInAdSdk, EndingTheProgramWithLoadsUnderWayDropsThem) {
                      stand_in({std::chrono::milliseconds(10000)}));
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.lines, join(join(creation_lines(), {"ad banner load"}), creation_lines()));
+}
+
+TEST(StandInAdSdk, ADestroyedAdIsForgottenYetStillRefusedAsDestroyed) {
+    std::ostringstream trace;
+    HeadlessBackend backend(trace);
+    MemoryPrefs prefs;
+    ClassRegistry classes = ads_classes();
+    Engine engine(backend, prefs, classes);
+    engine.load_text(ads_scene(), "ads.json");
+    StandInAdSdk sdk(engine.ctx(), {std::chrono::milliseconds(0)});
+    std::optional<InterstitialAd> ad;
+    sdk.load_interstitial("unit", {}, [&](std::optional<InterstitialAd> a, std::optional<AdLoadError>) { ad = a; });
+    engine.run_frame();
+    ASSERT_TRUE(ad);
+    BannerView banner = sdk.create_banner("unit", {}, AdPosition::top);
+    sdk.destroy_interstitial(*ad);
+    sdk.destroy_banner(banner);
+    trace.str("");
+    sdk.show_interstitial(*ad);
+    sdk.show_interstitial(InterstitialAd{banner.id});
+    sdk.hide_banner(banner);
+    sdk.destroy_interstitial(InterstitialAd{9999});
+    EXPECT_EQ(trace.str(),
+              "ad interstitial show\nlog error ad interstitial show refused: it was destroyed\n"
+              "ad interstitial show\nlog error ad interstitial show refused: no such ad\n"
+              "ad banner hide\nlog error ad banner hide refused: it was destroyed\n"
+              "ad interstitial destroy\nlog error ad interstitial destroy refused: no such ad\n");
 }
 
 }  // namespace
