@@ -210,51 +210,69 @@ bool Engine::run_waits() {
 void Engine::refresh_active() {
     if (active_for_ == scene_->activity()) return;
     active_.clear();
-    for (std::size_t i = 0; i < controllers_.size(); ++i)
-        if (controllers_[i]->alive() && controllers_[i]->node().active()) active_.push_back(i);
+    unstarted_ = 0;
+    for (std::size_t i = 0; i < controllers_.size(); ++i) {
+        Controller* c = controllers_[i].get();
+        if (!c->alive() || !c->node().active()) continue;
+        active_.push_back(Active{c, i, c->def().pure_tick});
+        if (!c->started_) ++unstarted_;
+    }
     active_for_ = scene_->activity();
 }
 
 // Screen-start steps, then every active controller's tick in scene order.
 // A tick may show or hide nodes: a controller that becomes active in the
 // middle still gets its start step and its tick in this frame when it comes
-// later in scene order, and one that goes inactive is not ticked. Returns
-// whether every tick run is pure and no start step ran.
+// later in scene order, and one that goes inactive is not ticked. While the
+// scene's activity stays the same, every entry of the list is alive and
+// active. Returns whether every tick run is pure and no start step ran.
 bool Engine::start_and_tick() {
-    bool pure = true;
     refresh_active();
-    for (std::size_t k = 0; k < active_.size(); ++k) {
-        Controller* raw = controllers_[active_[k]].get();
+    bool pure = unstarted_ == 0;
+    for (std::size_t k = 0; unstarted_ > 0 && k < active_.size(); ++k) {
+        Controller* raw = active_[k].controller;
         if (raw->started_ || !raw->alive() || !raw->node().active()) continue;
         raw->started_ = true;
-        pure = false;
+        --unstarted_;
         run_guarded(raw->def(), "start", [raw] { raw->start(); });
     }
     refresh_active();
     for (std::size_t k = 0; k < active_.size(); ++k) {
-        std::size_t index = active_[k];
-        Controller* raw = controllers_[index].get();
-        if (!raw->alive() || !raw->node().active()) continue;
+        const Active entry = active_[k];
+        Controller* raw = entry.controller;
         if (!raw->started_) {
             raw->started_ = true;
+            if (unstarted_ > 0) --unstarted_;
             pure = false;
             run_guarded(raw->def(), "start", [raw] { raw->start(); });
         }
-        pure = pure && raw->def().pure_tick;
+        pure = pure && entry.pure;
         run_guarded(raw->def(), "tick", [raw] { raw->tick(); });
         if (active_for_ != scene_->activity()) {
             refresh_active();
-            k = std::size_t(std::upper_bound(active_.begin(), active_.end(), index) - active_.begin()) - 1;
+            k = next_after(entry.order);
         }
     }
     return pure;
 }
 
+// The list position before the first active controller after `order`, for
+// a loop that goes on with ++k.
+std::size_t Engine::next_after(std::size_t order) const {
+    auto it = std::upper_bound(active_.begin(), active_.end(), order,
+                               [](std::size_t o, const Active& a) { return o < a.order; });
+    return std::size_t(it - active_.begin()) - 1;
+}
+
 void Engine::run_frame(std::optional<float> clock) {
     if (!scene_) return;
+    auto idle = always_tick_ ? std::nullopt : idle_until();
     ++frame_;
     ctx_->time_ = clock ? *clock : static_cast<float>(static_cast<double>(frame_) / 60.0);
     backend_->on_frame(frame_);
+    // A frame that would only repeat the last one, which changed nothing:
+    // every tick would again set what is already set.
+    if (idle && ctx_->time_ < *idle) return;
     long long changes = backend_->changes();
     bool busy = apply_destroys();
     busy = drain_main_queue() || busy;

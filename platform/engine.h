@@ -63,6 +63,10 @@ public:
     // the screen) is the caller's to report with input_changed().
     std::optional<float> idle_until() const;
     void input_changed() { input_ = true; }
+    // run_frame() itself leaves out the ticks of a frame that idle_until()
+    // says would only repeat the last one. With always_tick, it runs them all
+    // (what the tests compare the shortcut with).
+    void set_always_tick(bool always) { always_tick_ = always; }
     // The frame number goes on without a frame run (a headless run that
     // lets idle frames go keeps its frame numbers).
     void skip_frame() { ++frame_; }
@@ -118,6 +122,7 @@ private:
     // The controllers whose node is active, as indices in scene order;
     // rebuilt when the scene's activity changes.
     void refresh_active();
+    std::size_t next_after(std::size_t order) const;
     bool start_and_tick();
     template <class Step>
     void run_guarded(const ClassDef& def, const char* op, Step&& step);
@@ -131,10 +136,17 @@ private:
     std::vector<std::unique_ptr<Controller>> controllers_;
     std::vector<Wait> waits_;
     std::vector<Node*> pending_destroys_;
-    std::vector<std::size_t> active_;
+    struct Active {
+        Controller* controller;
+        std::size_t order;  // its index in controllers_
+        bool pure;
+    };
+    std::vector<Active> active_;
     std::uint64_t active_for_ = ~std::uint64_t(0);  // the scene activity active_ was built for
+    std::size_t unstarted_ = 0;                     // in active_, not yet started
     bool settled_ = false;          // the last frame changed nothing
     bool input_ = false;            // a call, click or move since the last frame
+    bool always_tick_ = false;
     long long changes_after_frame_ = 0;
     std::uint64_t prefs_after_frame_ = 0;
     long long frame_ = -1;

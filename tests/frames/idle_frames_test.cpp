@@ -59,6 +59,7 @@ Recording record(const std::vector<Input>& inputs, long long frames, bool let_id
     HeadlessBackend backend(out);
     MemoryPrefs prefs;
     Engine engine(backend, prefs, app_classes(), install_app_services);
+    engine.set_always_tick(!let_idle_frames_go);
     engine.load_file(KIDCARDS_CONTENT_DIR "/scene.json");
     Recording r;
     std::size_t next = 0;
@@ -83,11 +84,15 @@ Recording record(const std::vector<Input>& inputs, long long frames, bool let_id
                 engine.input_changed();
             }
         }
+        // Every second idle frame is let go by the caller (as the program's
+        // loop does), the others by run_frame itself, which then only traces
+        // the frame line.
         auto idle = engine.idle_until();
         float clock = float(double(f) / 60.0);
         if (let_idle_frames_go && idle && clock < *idle) {
-            engine.skip_frame();
             r.skipped.push_back(f);
+            if (f % 2) engine.skip_frame();
+            else engine.run_frame();
         } else {
             engine.run_frame();
         }
@@ -132,7 +137,9 @@ TEST(IdleFrames, LettingIdleFramesGoChangesNothingThatCanBeSeenOrHeard) {
     auto all = by_frame(every.trace), kept = by_frame(idle.trace);
     for (long long skipped : idle.skipped) {
         std::string f = "frame " + std::to_string(skipped);
-        EXPECT_EQ(kept.count(f), 0u);
+        if (skipped % 2) EXPECT_EQ(kept.count(f), 0u);
+        else EXPECT_EQ(kept[f], Lines{f});
+        kept.erase(f);
         // A frame let go held only repeats: the state check below shows that
         // each of them set a value the scene already had.
         for (const auto& line : all[f]) {
