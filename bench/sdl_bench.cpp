@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -83,7 +84,8 @@ double cpu_seconds_proc() {
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
-// Ten seconds of the real loop (sleeping between frames) on the menu.
+// Ten seconds of the program's loop on the menu: a frame, then sleep while
+// it is idle, else to the next 1/60 s.
 void BM_SdlAppIdleCpuShare(benchmark::State& state) {
     kc::SdlApp app(menu_options(), KIDCARDS_CONTENT_DIR, kc::app_classes(), kc::install_app_services);
     app.run(120);
@@ -91,7 +93,12 @@ void BM_SdlAppIdleCpuShare(benchmark::State& state) {
         double cpu0 = cpu_seconds_rusage(), proc0 = cpu_seconds_proc();
         auto wall0 = std::chrono::steady_clock::now();
         long long redraws = app.redraws();
-        app.run(600);
+        auto end = wall0 + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end && app.step()) {
+            double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
+            double sleep = std::min(left, app.idle_seconds().value_or(1.0 / 60));
+            if (sleep > 0) SDL_WaitEventTimeout(nullptr, int(sleep * 1000) + 1);
+        }
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
         state.counters["core_percent"] = 100 * (cpu_seconds_rusage() - cpu0) / wall;
         state.counters["core_percent_proc_stat"] = 100 * (cpu_seconds_proc() - proc0) / wall;

@@ -72,7 +72,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::string content_dir, co
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [file, t] : pictures_)
-        if (t) SDL_DestroyTexture(t);
+        if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
 }
 
@@ -129,7 +129,9 @@ void SceneRenderer::outline(const Box& b, Color color, float t) {
 }
 
 void SceneRenderer::draw_scene(const std::vector<Placed>& placed, const std::string& base_dir, const Node* focused) {
+    ++frame_;
     for (const Placed& p : placed) draw_node(p, base_dir, focused);
+    trim_pictures();
 }
 
 void SceneRenderer::draw_node(const Placed& p, const std::string& base_dir, const Node* focused) {
@@ -145,12 +147,32 @@ void SceneRenderer::draw_node(const Placed& p, const std::string& base_dir, cons
 }
 
 SDL_Texture* SceneRenderer::picture_texture(const std::string& file) {
-    auto [it, added] = pictures_.try_emplace(file, nullptr);
+    auto [it, added] = pictures_.try_emplace(file);
+    PictureTexture& p = it->second;
     if (added) {
-        it->second = IMG_LoadTexture(renderer_, file.c_str());
-        if (!it->second) log_->error("cannot load picture " + file + ": " + IMG_GetError());
+        p.texture = IMG_LoadTexture(renderer_, file.c_str());
+        if (!p.texture) log_->error("cannot load picture " + file + ": " + IMG_GetError());
+        int w = 0, h = 0;
+        if (p.texture) SDL_QueryTexture(p.texture, nullptr, nullptr, &w, &h);
+        p.bytes = std::size_t(w) * std::size_t(h) * 4;
+        picture_bytes_ += p.bytes;
     }
-    return it->second;
+    p.drawn = frame_;
+    return p.texture;
+}
+
+void SceneRenderer::trim_pictures() {
+    while (picture_bytes_ > kPictureBudget) {
+        auto oldest = pictures_.end();
+        for (auto it = pictures_.begin(); it != pictures_.end(); ++it)
+            if (it->second.texture && it->second.drawn != frame_ &&
+                (oldest == pictures_.end() || it->second.drawn < oldest->second.drawn))
+                oldest = it;
+        if (oldest == pictures_.end()) return;  // everything left is on screen
+        SDL_DestroyTexture(oldest->second.texture);
+        picture_bytes_ -= oldest->second.bytes;
+        pictures_.erase(oldest);
+    }
 }
 
 void SceneRenderer::draw_picture(const Picture& picture, const ImageWidget& widget, const Box& box,

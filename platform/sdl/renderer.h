@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
@@ -75,7 +76,20 @@ private:
     Letterbox letterbox_;
     Box clip_{-1, -1, -1, -1};
     float text_scale_ = 0;  // the letterbox scale the text textures were made for
-    std::unordered_map<std::string, SDL_Texture*> pictures_;  // by file; null: broken
+    // Decoded pictures by file (null: broken), kept while they fit in the
+    // budget: past it, the ones drawn longest ago go after each frame, never
+    // one the frame drew. A level's pictures so leave when other levels are
+    // opened, and memory stays flat however many are.
+    struct PictureTexture {
+        SDL_Texture* texture = nullptr;
+        std::size_t bytes = 0;
+        std::uint64_t drawn = 0;  // the frame that last drew it
+    };
+    void trim_pictures();
+    std::unordered_map<std::string, PictureTexture> pictures_;
+    std::size_t picture_bytes_ = 0;
+    std::uint64_t frame_ = 0;
+    static constexpr std::size_t kPictureBudget = 12 << 20;
     std::unordered_map<std::string, TextTexture> texts_;
 };
 

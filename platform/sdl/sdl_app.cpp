@@ -556,7 +556,9 @@ int SdlApp::run(long long max_frames) {
         next += impl_->frame_seconds;
         double now = impl_->now();
         if (next < now - impl_->frame_seconds) next = now;  // after a stall, no burst of frames
-        if (auto idle = impl_->idle_seconds(); idle && *idle > next - now) {
+        // A run counted in frames runs every one of them.
+        auto idle = max_frames > 0 ? std::nullopt : impl_->idle_seconds();
+        if (idle && *idle > next - now) {
             impl_->sleep_idle(*idle);
             next = impl_->now();
         } else {

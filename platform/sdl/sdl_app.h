@@ -32,8 +32,8 @@ public:
 
     // The frame loop: step() at the display's rate, sleeping in between,
     // and for as long as idle_seconds() allows when nothing moves, until the
-    // program ends or after max_frames frames (-1: no limit). Returns the
-    // exit status.
+    // program ends; or max_frames frames at the display's rate, without the
+    // long sleeps. Returns the exit status.
     int run(long long max_frames = -1);
     // One frame without sleeping: input, the engine's frame, a redraw if
     // anything changed. False once the program should end. A loop that

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Kidcards beside a bare SDL2 window (bench/bare_window: one 1280x720
+# picture, redrawn only on events), measured from outside by bench/frame_probe
+# under Xvfb, RUNS times each in alternation, medians printed with the ratios:
+#   - exec to the first drawn frame (the window's pixels polled every ms),
+#     with the software renderer and with SDL's default one (llvmpipe here);
+#   - idle CPU over IDLE seconds, on the menu and inside a level, music playing;
+#   - peak RSS (VmHWM of the process tree) on the menu, and after opening
+#     every level and stepping through its cards (once, and ROUNDS times).
+#
+#   bench/compare.sh [BUILD_DIR]      (default: build; needs the bench targets)
+#   RUNS=5 IDLE=10 ROUNDS=10 bench/compare.sh build
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" "$build"
+fi
+runs=${RUNS:-5}
+idle=${IDLE:-10}
+rounds=${ROUNDS:-10}
+probe=$build/bench/frame_probe
+bare=$build/bench/bare_window
+kidcards=$build/kidcards
+picture=$root/content/pictures/ui/splash.png
+for f in "$probe" "$bare" "$kidcards"; do
+  [ -x "$f" ] || { echo "error: $f is missing: cmake --build $build --target kidcards bare_window frame_probe" >&2; exit 1; }
+done
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}  # music plays through the mixer, silently
+export HOME=$(mktemp -d)
+export XDG_DATA_HOME=$HOME/.local/share
+trap 'rm -rf "$HOME"' EXIT
+software() { SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$@"; }
+
+# One measurement: prints "first cpu rss" (cpu 0 when not measured).
+measure() {
+  local line
+  line=$("$@" 2>/dev/null | grep first_frame_ms) || { echo "error: $* failed" >&2; exit 1; }
+  local first=${line#*first_frame_ms=}; first=${first%% *}
+  local rss=${line#*peak_rss_kb=}; rss=${rss%% *}
+  local cpu=0
+  [[ $line == *idle_cpu_percent=* ]] && { cpu=${line#*idle_cpu_percent=}; cpu=${cpu%% *}; }
+  echo "$first $cpu $rss"
+}
+median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+column_of() { awk -v c="$1" '{print $c}' "$2" | median; }
+
+# Fresh preferences for each run of the program (no stored volumes).
+fresh_prefs() { rm -rf "$XDG_DATA_HOME/Kidcards"; }
+
+# The clicks that open every level, step through it and return, ROUNDS times:
+# --click arguments, and after them the frame by which they are done.
+tour() {
+  python3 - "$root/content/scene.json" "$1" <<'EOF'
+import json, sys
+scene = json.load(open(sys.argv[1])); rounds = int(sys.argv[2])
+tops = {n["name"].lower(): n for n in scene["nodes"]}
+def buttons(node, path):
+    for child in node.get("children", []):
+        p = path + "/" + child["name"]
+        if "button" in child and child.get("shown", True): yield p, child["button"].get("call", "")
+        if child.get("shown", True): yield from buttons(child, p)
+clicks = []
+for n in range(1, 24):
+    level = tops["level%d" % n]
+    own = list(buttons(level, level["name"]))
+    nexts = [p for p, call in own if call.endswith(".next")]
+    cards = [c for c in level.get("children", []) if c["name"] == "panels"]
+    steps = len(cards[0].get("children", [])) - 1 if cards else 0
+    clicks.append("menu/levels/level%d" % n)
+    if nexts: clicks += [nexts[0]] * max(steps, 1)
+    else: clicks += [p for p, call in own if not call.startswith("MainMenuManager")]
+    clicks += [p for p, call in own if call == "MainMenuManager.back"][:1]
+frame, out = 120, []
+for r in range(rounds):
+    for c in clicks:
+        out += ["--click", "%s@%d" % (c, frame)]
+        frame += 3
+print(" ".join(out), frame)
+EOF
+}
+
+# The tour never meets an interstitial that would wait for its close button:
+# in kiosk mode none is offered.
+kiosk_prefs() {
+  mkdir -p "$XDG_DATA_HOME/Kidcards/kidcards"
+  echo '{"kiosk": {"int": 1}}' > "$XDG_DATA_HOME/Kidcards/kidcards/prefs.json"
+}
+
+out=$(mktemp -d)
+echo "== $runs runs each, alternating; idle CPU over $idle s" >&2
+for i in $(seq "$runs"); do
+  echo "-- run $i" >&2
+  software measure "$probe" --title bare --settle 1 --idle "$idle" -- "$bare" "$picture" >> "$out/bare_sw"
+  fresh_prefs
+  software measure "$probe" --title Kidcards --settle 3 --idle "$idle" -- "$kidcards" --size 1280x720 >> "$out/kid_sw"
+  measure "$probe" --title bare --settle 0.3 --idle 0 -- "$bare" "$picture" >> "$out/bare_gl"
+  fresh_prefs
+  measure "$probe" --title Kidcards --settle 0.3 --idle 0 -- "$kidcards" --size 1280x720 >> "$out/kid_gl"
+  fresh_prefs
+  software measure "$probe" --title Kidcards --settle 4 --idle "$idle" -- \
+    "$kidcards" --size 1280x720 --click menu/levels/level5@120 >> "$out/kid_level"
+done
+read -r -a once <<< "$(tour 1)"
+read -r -a many <<< "$(tour "$rounds")"
+for i in $(seq "$runs"); do
+  kiosk_prefs
+  software measure "$probe" --title Kidcards --settle "$(( ${once[-1]} / 60 + 2 ))" --idle 0 --timeout 30 -- \
+    "$kidcards" --size 1280x720 "${once[@]:0:${#once[@]}-1}" >> "$out/kid_tour"
+done
+kiosk_prefs
+software measure "$probe" --title Kidcards --settle "$(( ${many[-1]} / 60 + 2 ))" --idle 0 --timeout 30 -- \
+  "$kidcards" --size 1280x720 "${many[@]:0:${#many[@]}-1}" >> "$out/kid_tours"
+
+b_first=$(column_of 1 "$out/bare_sw"); k_first=$(column_of 1 "$out/kid_sw")
+b_gl=$(column_of 1 "$out/bare_gl");    k_gl=$(column_of 1 "$out/kid_gl")
+b_cpu=$(column_of 2 "$out/bare_sw");   k_cpu=$(column_of 2 "$out/kid_sw"); l_cpu=$(column_of 2 "$out/kid_level")
+b_rss=$(column_of 3 "$out/bare_sw");   k_rss=$(column_of 3 "$out/kid_sw")
+t_rss=$(column_of 3 "$out/kid_tour");  m_rss=$(column_of 3 "$out/kid_tours")
+rm -rf "$out"
+
+awk -v bf="$b_first" -v kf="$k_first" -v bg="$b_gl" -v kg="$k_gl" -v bc="$b_cpu" -v kc="$k_cpu" -v lc="$l_cpu" \
+    -v br="$b_rss" -v kr="$k_rss" -v tr="$t_rss" -v mr="$m_rss" -v rounds="$rounds" -v runs="$runs" 'BEGIN {
+  fmt = "%-44s %9s %9s %9s  %-24s %s\n"
+  printf fmt, "median of " runs, "bare", "kidcards", "ratio", "target", ""
+  row("first drawn frame, software renderer, ms", bf, kf, kf / bf, "x", "<= 1.2x", kf <= 1.2 * bf)
+  row("first drawn frame, default renderer, ms", bg, kg, kg / bg, "x", "<= 1.2x", kg <= 1.2 * bg)
+  row("idle CPU on the menu, % of a core", bc, kc, kc - bc, "pt", "<= 0.3 and bare + 0.2", kc <= 0.3 && kc <= bc + 0.2)
+  row("idle CPU in level 5, % of a core", bc, lc, lc - bc, "pt", "<= 0.3 and bare + 0.2", lc <= 0.3 && lc <= bc + 0.2)
+  row("peak RSS on the menu, MB", br / 1024, kr / 1024, kr / br, "x", "<= 1.5x", kr <= 1.5 * br)
+  row("peak RSS after every level and card, MB", br / 1024, tr / 1024, tr / br, "x", "<= 2x", tr <= 2 * br)
+  row("the same " rounds " times over, MB", tr / 1024, mr / 1024, mr / tr, "x", "flat (<= 1.05x of once)", mr <= 1.05 * tr)
+}
+function row(name, b, k, r, unit, target, ok) {
+  printf fmt, name, sprintf("%.2f", b), sprintf("%.2f", k), sprintf(unit == "x" ? "%.2fx" : "%+.2f", r), target, ok ? "ok" : "OVER"
+}'

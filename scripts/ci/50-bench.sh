@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The benchmarks build, and each runs once as a smoke test: no figures are
+# checked here (bench/compare.sh and docs/performance.md are where they are).
+set -euo pipefail
+jobs=${JOBS:-$(nproc)}
+dir=build-test-plain
+echo "== bench: build"
+cmake -S . -B $dir -DKIDCARDS_BENCH=ON >/dev/null
+cmake --build $dir -j"$jobs" --target engine_bench sdl_bench bare_window frame_probe
+echo "== bench: each once"
+$dir/bench/engine_bench --benchmark_min_time=0
+xvfb-run -a -s "-screen 0 1280x720x24" $dir/bench/sdl_bench --benchmark_min_time=0
+xvfb-run -a -s "-screen 0 1280x720x24" bash -c \
+  "$dir/bench/frame_probe --title bare --settle 0 --idle 0.2 -- $dir/bench/bare_window content/pictures/ui/splash.png"
