@@ -88,6 +88,7 @@ void SceneRenderer::begin(const Letterbox& letterbox, Box design) {
         // needs new textures.
         for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
         texts_.clear();
+        text_bytes_ = 0;
         fonts_.clear();
         text_scale_ = letterbox.scale;
     }
@@ -132,6 +133,21 @@ void SceneRenderer::draw_scene(const std::vector<Placed>& placed, const std::str
     ++frame_;
     for (const Placed& p : placed) draw_node(p, base_dir, focused);
     trim_pictures();
+    trim_texts();
+}
+
+void SceneRenderer::trim_texts() {
+    while (text_bytes_ > kTextBudget) {
+        auto oldest = texts_.end();
+        for (auto it = texts_.begin(); it != texts_.end(); ++it)
+            if (it->second.texture && it->second.drawn != frame_ &&
+                (oldest == texts_.end() || it->second.drawn < oldest->second.drawn))
+                oldest = it;
+        if (oldest == texts_.end()) return;
+        text_bytes_ -= std::size_t(oldest->second.w) * std::size_t(oldest->second.h) * 4;
+        SDL_DestroyTexture(oldest->second.texture);
+        texts_.erase(oldest);
+    }
 }
 
 void SceneRenderer::draw_node(const Placed& p, const std::string& base_dir, const Node* focused) {
@@ -218,8 +234,12 @@ const SceneRenderer::TextTexture* SceneRenderer::text_texture(const TextStyle& s
                       (style.rtl ? "r" : "l") + style.align + '|' + std::to_string(style.color.r) + ',' +
                       std::to_string(style.color.g) + ',' + std::to_string(style.color.b) + ',' +
                       std::to_string(style.color.a) + '|' + style.value;
-    if (auto it = texts_.find(key); it != texts_.end()) return it->second.texture ? &it->second : nullptr;
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        it->second.drawn = frame_;
+        return it->second.texture ? &it->second : nullptr;
+    }
     TextTexture& out = texts_[key];
+    out.drawn = frame_;
     Face face = style.font == "urdu" ? Face::urdu : style.font == "bold" ? Face::sans_bold : Face::sans;
     TTF_Font* font = fonts_.get(face, pixels, style.rtl);
     if (!font) return nullptr;
@@ -235,6 +255,7 @@ const SceneRenderer::TextTexture* SceneRenderer::text_texture(const TextStyle& s
     out.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     out.w = surface->w;
     out.h = surface->h;
+    if (out.texture) text_bytes_ += std::size_t(out.w) * std::size_t(out.h) * 4;
     SDL_FreeSurface(surface);
     return out.texture ? &out : nullptr;
 }

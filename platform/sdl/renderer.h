@@ -59,6 +59,7 @@ private:
     struct TextTexture {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        std::uint64_t drawn = 0;  // the frame that last drew it
     };
     void draw_node(const Placed& p, const std::string& base_dir, const Node* focused);
     void draw_picture(const Picture& picture, const ImageWidget& widget, const Box& box, const std::string& base_dir);
@@ -86,6 +87,10 @@ private:
         std::uint64_t drawn = 0;  // the frame that last drew it
     };
     void trim_pictures();
+    // The same for the rendered texts.
+    void trim_texts();
+    std::size_t text_bytes_ = 0;
+    static constexpr std::size_t kTextBudget = 4 << 20;
     std::unordered_map<std::string, PictureTexture> pictures_;
     std::size_t picture_bytes_ = 0;
     std::uint64_t frame_ = 0;

@@ -14,33 +14,43 @@ int mixer_volume(float volume) {
     return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
 }
 
-SdlAudio::SdlAudio(const StderrLog& log, bool mute) : log_(&log) {
-    if (mute) {
-        log.info("sound is muted (--mute)");
-        return;
-    }
+SdlAudio::SdlAudio(const StderrLog& log, bool mute) : log_(&log), mute_(mute) {
+    if (mute) log.info("sound is muted (--mute)");
+}
+
+bool SdlAudio::open_device() {
+    if (tried_) return open_;
+    tried_ = true;
+    if (mute_) return false;
     quiet_alsa_messages();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log.warning(std::string("no sound device (") + SDL_GetError() + "); running without sound");
-        return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+        log_->warning(std::string("no sound device (") + SDL_GetError() + "); running without sound");
+        return false;
     }
     Mix_Init(MIX_INIT_OGG);
     open_ = true;
     allocated_ = Mix_AllocateChannels(16);
+    return true;
 }
 
 SdlAudio::~SdlAudio() {
     if (!open_) return;
     Mix_HaltChannel(-1);
-    for (auto& [file, c] : chunks_)
-        if (c) Mix_FreeChunk(c);
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    for (auto& [file, d] : chunks_)
+        if (d.chunk) Mix_FreeChunk(d.chunk);
     Mix_CloseAudio();
     Mix_Quit();
 }
 
 void SdlAudio::reset() {
-    if (open_) Mix_HaltChannel(-1);
+    if (open_) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
     voices_.clear();
+    music_channel_ = nullptr;
 }
 
 SdlAudio::Voice& SdlAudio::voice(const AudioChannel& channel) {
@@ -49,35 +59,76 @@ SdlAudio::Voice& SdlAudio::voice(const AudioChannel& channel) {
         int index = static_cast<int>(voices_.size()) - 1;
         if (index >= allocated_) allocated_ = Mix_AllocateChannels(allocated_ * 2);
         it->second.mixer = index;
+        it->second.music = channel.loop && !music_channel_ && channel.clip;
+        if (it->second.music) music_channel_ = &channel;
         apply_volume(it->second, mixer_volume(channel.volume()));
     }
     return it->second;
 }
 
+bool SdlAudio::playing(const Voice& v) const {
+    return v.music ? Mix_PlayingMusic() != 0 : Mix_Playing(v.mixer) != 0;
+}
+
 Mix_Chunk* SdlAudio::chunk(const std::string& file) {
-    auto [it, added] = chunks_.try_emplace(file, nullptr);
-    if (added) {
-        SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
-        if (in) it->second = Mix_LoadWAV_RW(in, 1);
-        if (!it->second) log_->error("cannot load sound " + file + ": " + (in ? Mix_GetError() : SDL_GetError()));
+    auto [it, added] = chunks_.try_emplace(file);
+    Decoded& d = it->second;
+    d.played = ++plays_;
+    if (!added) return d.chunk;
+    SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
+    if (in) d.chunk = Mix_LoadWAV_RW(in, 1);
+    if (!d.chunk) {
+        log_->error("cannot load sound " + file + ": " + (in ? Mix_GetError() : SDL_GetError()));
+        return nullptr;
     }
-    return it->second;
+    chunk_bytes_ += d.chunk->alen;
+    Mix_Chunk* c = d.chunk;
+    trim_chunks(c);
+    return c;
+}
+
+void SdlAudio::trim_chunks(const Mix_Chunk* keep) {
+    while (chunk_bytes_ > kSoundBudget) {
+        auto oldest = chunks_.end();
+        for (auto it = chunks_.begin(); it != chunks_.end(); ++it) {
+            Mix_Chunk* c = it->second.chunk;
+            if (!c || c == keep) continue;
+            bool busy = false;
+            for (int ch = 0; ch < allocated_ && !busy; ++ch) busy = Mix_Playing(ch) && Mix_GetChunk(ch) == c;
+            if (!busy && (oldest == chunks_.end() || it->second.played < oldest->second.played)) oldest = it;
+        }
+        if (oldest == chunks_.end()) return;
+        chunk_bytes_ -= oldest->second.chunk->alen;
+        Mix_FreeChunk(oldest->second.chunk);
+        chunks_.erase(oldest);
+    }
 }
 
 void SdlAudio::play(const AudioChannel& channel, const std::string& base_dir) {
-    if (!open_ || !channel.clip) return;
+    if (!channel.clip || !open_device()) return;
     Voice& v = voice(channel);
     if (v.paused) {
         v.paused = false;
-        if (Mix_Playing(v.mixer)) {
-            Mix_Resume(v.mixer);
+        if (playing(v)) {
+            if (v.music) Mix_ResumeMusic();
+            else Mix_Resume(v.mixer);
             return;
         }
     }
     const std::string& file = channel.clip->file();
-    Mix_Chunk* c = chunk(file.starts_with('/') ? file : base_dir + "/" + file);
-    if (!c) return;
+    std::string path = file.starts_with('/') ? file : base_dir + "/" + file;
     apply_volume(v, mixer_volume(channel.volume()));
+    if (v.music) {
+        if (!music_) music_ = Mix_LoadMUS(path.c_str());
+        if (!music_) {
+            log_->error("cannot load sound " + path + ": " + Mix_GetError());
+            return;
+        }
+        Mix_PlayMusic(music_, -1);
+        return;
+    }
+    Mix_Chunk* c = chunk(path);
+    if (!c) return;
     Mix_PlayChannel(v.mixer, c, channel.loop ? -1 : 0);
 }
 
@@ -85,14 +136,16 @@ void SdlAudio::stop(const AudioChannel& channel) {
     if (!open_) return;
     Voice& v = voice(channel);
     v.paused = false;
-    Mix_HaltChannel(v.mixer);
+    if (v.music) Mix_HaltMusic();
+    else Mix_HaltChannel(v.mixer);
 }
 
 void SdlAudio::pause(const AudioChannel& channel) {
     if (!open_) return;
     Voice& v = voice(channel);
-    if (Mix_Playing(v.mixer) && !v.paused) {
-        Mix_Pause(v.mixer);
+    if (playing(v) && !v.paused) {
+        if (v.music) Mix_PauseMusic();
+        else Mix_Pause(v.mixer);
         v.paused = true;
     }
 }
@@ -105,14 +158,18 @@ void SdlAudio::set_volume(const AudioChannel& channel, float volume) {
 void SdlAudio::apply_volume(Voice& v, int volume) {
     if (v.volume == volume) return;
     v.volume = volume;
-    Mix_Volume(v.mixer, muted_ ? 0 : volume);
+    if (v.music) Mix_VolumeMusic(muted_ ? 0 : volume);
+    else Mix_Volume(v.mixer, muted_ ? 0 : volume);
 }
 
 void SdlAudio::set_muted(bool muted) {
     if (muted == muted_) return;
     muted_ = muted;
     if (!open_) return;
-    for (auto& [channel, v] : voices_) Mix_Volume(v.mixer, muted ? 0 : v.volume);
+    for (auto& [channel, v] : voices_) {
+        if (v.music) Mix_VolumeMusic(muted ? 0 : v.volume);
+        else Mix_Volume(v.mixer, muted ? 0 : v.volume);
+    }
 }
 
 }  // namespace kc

@@ -1,9 +1,13 @@
 // Sound through SDL_mixer: one mixer channel for each audio channel of the
-// scene, sounds decoded on first play and kept by file.
+// scene, sounds decoded on first play and kept by file; the first looping
+// channel (the music) is streamed from its file instead. The sound device
+// is opened on the first play, so that a program that has not played
+// anything yet (its first frames) has not paid for it.
 #pragma once
 
 #include <SDL_mixer.h>
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -18,13 +22,15 @@ int mixer_volume(float volume);
 
 class SdlAudio {
 public:
-    // Opens the sound device; without one (or muted) every call is a no-op.
+    // Without a sound device (or muted) every call is a no-op.
     SdlAudio(const StderrLog& log, bool mute);
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
     bool open() const { return open_; }
+    // Opens the sound device unless it is open or was tried; false without one.
+    bool open_device();
     void play(const AudioChannel& channel, const std::string& base_dir);
     void stop(const AudioChannel& channel);
     void pause(const AudioChannel& channel);
@@ -38,19 +44,36 @@ public:
 private:
     struct Voice {
         int mixer = -1;
+        bool music = false;  // streamed through SDL_mixer's one music stream
         bool paused = false;
         int volume = -1;  // last mixer volume set; the volume controls repeat it every frame
     };
     void apply_volume(Voice& v, int volume);
     Voice& voice(const AudioChannel& channel);
     Mix_Chunk* chunk(const std::string& file);
+    bool playing(const Voice& v) const;
 
     const StderrLog* log_;
+    bool mute_;
+    bool tried_ = false;
     bool open_ = false;
+    Mix_Music* music_ = nullptr;
+    const AudioChannel* music_channel_ = nullptr;
     bool muted_ = false;
     int allocated_ = 0;
     std::unordered_map<const AudioChannel*, Voice> voices_;
-    std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: could not be loaded
+    // Decoded sounds by file (null: could not be loaded), kept while they
+    // fit in the budget; past it, the ones played longest ago that are not
+    // playing go.
+    struct Decoded {
+        Mix_Chunk* chunk = nullptr;
+        std::uint64_t played = 0;
+    };
+    void trim_chunks(const Mix_Chunk* keep);
+    static constexpr std::size_t kSoundBudget = 6 << 20;
+    std::unordered_map<std::string, Decoded> chunks_;
+    std::size_t chunk_bytes_ = 0;
+    std::uint64_t plays_ = 0;
 };
 
 }  // namespace kc
