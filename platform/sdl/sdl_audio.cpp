@@ -36,8 +36,6 @@ bool SdlAudio::open_device() {
 SdlAudio::~SdlAudio() {
     if (!open_) return;
     Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
     for (auto& [file, d] : chunks_)
         if (d.chunk) Mix_FreeChunk(d.chunk);
     Mix_CloseAudio();
@@ -45,12 +43,8 @@ SdlAudio::~SdlAudio() {
 }
 
 void SdlAudio::reset() {
-    if (open_) {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-    }
+    if (open_) Mix_HaltChannel(-1);
     voices_.clear();
-    music_channel_ = nullptr;
 }
 
 SdlAudio::Voice& SdlAudio::voice(const AudioChannel& channel) {
@@ -59,15 +53,9 @@ SdlAudio::Voice& SdlAudio::voice(const AudioChannel& channel) {
         int index = static_cast<int>(voices_.size()) - 1;
         if (index >= allocated_) allocated_ = Mix_AllocateChannels(allocated_ * 2);
         it->second.mixer = index;
-        it->second.music = channel.loop && !music_channel_ && channel.clip;
-        if (it->second.music) music_channel_ = &channel;
         apply_volume(it->second, mixer_volume(channel.volume()));
     }
     return it->second;
-}
-
-bool SdlAudio::playing(const Voice& v) const {
-    return v.music ? Mix_PlayingMusic() != 0 : Mix_Playing(v.mixer) != 0;
 }
 
 Mix_Chunk* SdlAudio::chunk(const std::string& file) {
@@ -109,26 +97,15 @@ void SdlAudio::play(const AudioChannel& channel, const std::string& base_dir) {
     Voice& v = voice(channel);
     if (v.paused) {
         v.paused = false;
-        if (playing(v)) {
-            if (v.music) Mix_ResumeMusic();
-            else Mix_Resume(v.mixer);
+        if (Mix_Playing(v.mixer)) {
+            Mix_Resume(v.mixer);
             return;
         }
     }
     const std::string& file = channel.clip->file();
-    std::string path = file.starts_with('/') ? file : base_dir + "/" + file;
-    apply_volume(v, mixer_volume(channel.volume()));
-    if (v.music) {
-        if (!music_) music_ = Mix_LoadMUS(path.c_str());
-        if (!music_) {
-            log_->error("cannot load sound " + path + ": " + Mix_GetError());
-            return;
-        }
-        Mix_PlayMusic(music_, -1);
-        return;
-    }
-    Mix_Chunk* c = chunk(path);
+    Mix_Chunk* c = chunk(file.starts_with('/') ? file : base_dir + "/" + file);
     if (!c) return;
+    apply_volume(v, mixer_volume(channel.volume()));
     Mix_PlayChannel(v.mixer, c, channel.loop ? -1 : 0);
 }
 
@@ -136,16 +113,14 @@ void SdlAudio::stop(const AudioChannel& channel) {
     if (!open_) return;
     Voice& v = voice(channel);
     v.paused = false;
-    if (v.music) Mix_HaltMusic();
-    else Mix_HaltChannel(v.mixer);
+    Mix_HaltChannel(v.mixer);
 }
 
 void SdlAudio::pause(const AudioChannel& channel) {
     if (!open_) return;
     Voice& v = voice(channel);
-    if (playing(v) && !v.paused) {
-        if (v.music) Mix_PauseMusic();
-        else Mix_Pause(v.mixer);
+    if (Mix_Playing(v.mixer) && !v.paused) {
+        Mix_Pause(v.mixer);
         v.paused = true;
     }
 }
@@ -158,18 +133,14 @@ void SdlAudio::set_volume(const AudioChannel& channel, float volume) {
 void SdlAudio::apply_volume(Voice& v, int volume) {
     if (v.volume == volume) return;
     v.volume = volume;
-    if (v.music) Mix_VolumeMusic(muted_ ? 0 : volume);
-    else Mix_Volume(v.mixer, muted_ ? 0 : volume);
+    Mix_Volume(v.mixer, muted_ ? 0 : volume);
 }
 
 void SdlAudio::set_muted(bool muted) {
     if (muted == muted_) return;
     muted_ = muted;
     if (!open_) return;
-    for (auto& [channel, v] : voices_) {
-        if (v.music) Mix_VolumeMusic(muted ? 0 : v.volume);
-        else Mix_Volume(v.mixer, muted ? 0 : v.volume);
-    }
+    for (auto& [channel, v] : voices_) Mix_Volume(v.mixer, muted ? 0 : v.volume);
 }
 
 }  // namespace kc

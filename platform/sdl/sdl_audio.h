@@ -1,8 +1,9 @@
 // Sound through SDL_mixer: one mixer channel for each audio channel of the
-// scene, sounds decoded on first play and kept by file; the first looping
-// channel (the music) is streamed from its file instead. The sound device
-// is opened on the first play, so that a program that has not played
-// anything yet (its first frames) has not paid for it.
+// scene, sounds decoded on first play and kept by file (the music too:
+// streaming it would cost its decoding on every buffer, three times the
+// idle CPU of mixing it decoded). The sound device is opened on the first
+// play, so that a program that has not played anything yet (its first
+// frames) has not paid for it.
 #pragma once
 
 #include <SDL_mixer.h>
@@ -44,21 +45,17 @@ public:
 private:
     struct Voice {
         int mixer = -1;
-        bool music = false;  // streamed through SDL_mixer's one music stream
         bool paused = false;
         int volume = -1;  // last mixer volume set; the volume controls repeat it every frame
     };
     void apply_volume(Voice& v, int volume);
     Voice& voice(const AudioChannel& channel);
     Mix_Chunk* chunk(const std::string& file);
-    bool playing(const Voice& v) const;
 
     const StderrLog* log_;
     bool mute_;
     bool tried_ = false;
     bool open_ = false;
-    Mix_Music* music_ = nullptr;
-    const AudioChannel* music_channel_ = nullptr;
     bool muted_ = false;
     int allocated_ = 0;
     std::unordered_map<const AudioChannel*, Voice> voices_;
@@ -70,7 +67,7 @@ private:
         std::uint64_t played = 0;
     };
     void trim_chunks(const Mix_Chunk* keep);
-    static constexpr std::size_t kSoundBudget = 6 << 20;
+    static constexpr std::size_t kSoundBudget = 8 << 20;
     std::unordered_map<std::string, Decoded> chunks_;
     std::size_t chunk_bytes_ = 0;
     std::uint64_t plays_ = 0;
