@@ -46,9 +46,18 @@ FONT_DIR = Path("/usr/share/fonts/truetype/noto")
 FONTS = {"urdu": (FONT_DIR / "NotoNastaliqUrdu-Regular.ttf", "rtl"), "sans": (FONT_DIR / "NotoSans-Bold.ttf", "")}
 SHIPPED_FONTS = ["NotoSans-Regular.ttf", "NotoSans-Bold.ttf", "NotoNastaliqUrdu-Regular.ttf"]
 
-CARD_SIZE = 256       # card pictures, icons, backdrops, frames
-SMALL_SIZE = 128      # ornaments, buttons, small ui emoji
-FRAME_THICKNESS = 12
+# Every picture is made at least as large as the program draws it in a 1920 x 1080
+# window (1.5 times its design size), so nothing is ever scaled up on screen.
+CARD_SIZE = 512          # card pictures (drawn at most 340 design pixels)
+ICON_SIZE = 256          # menu icons, buttons, ornaments, small ui emoji (at most 150)
+TILE_SIZE = (780, 750)   # word tiles of the day and month cards
+SKIN_SIZE = (900, 780)   # backdrops and frames, stretched over cards, the book and tiles
+WIDE_SIZE = {"menu_bg": (1920, 1080), "panel_bg": (1050, 690), "splash": (600, 600)}
+FRAME_THICKNESS = 42
+# The Noto emoji as SVG (Apache-2.0), from the npm package @svgmoji/noto: one sprite of
+# <svg id="1F34E"> pictures, rendered here by rsvg-convert at EMOJI_RENDER pixels.
+SVGMOJI = "@svgmoji/noto@3.2.0"
+EMOJI_RENDER = 1024
 VORBIS_QUALITY = "2"  # plenty for a voice at 22050 Hz mono
 RATE = "22050"
 
@@ -82,33 +91,97 @@ def prune(folder, keep, suffix):
 
 # ---- pictures --------------------------------------------------------------------------
 
-def picture_job(recipe, out, kind):
+def picture_job(recipe, out, kind, name):
     """The render_emoji job line for one recipe."""
-    size = SMALL_SIZE if kind == "ui" and not recipe.startswith("tile:") else CARD_SIZE
+    if name in WIDE_SIZE:
+        w, h = WIDE_SIZE[name]
+    elif kind == "skin":
+        w, h = SKIN_SIZE
+    elif kind == "card" and recipe.startswith("tile:"):
+        w, h = TILE_SIZE
+    elif kind in ("ui", "icon", "skin-small"):
+        w = h = ICON_SIZE
+    else:
+        w = h = CARD_SIZE
     head, _, rest = recipe.partition(":")
     if head == "pair":
-        return ["row", out, CARD_SIZE, CARD_SIZE, rest]
+        return ["row", out, w, h, rest]
+    if head == "count":
+        n, emoji = rest.split(":")
+        return ["count", out, w, n, emoji]
     if head == "shape":
         name, colour = rest.split(":")
-        return ["shape", out, CARD_SIZE, name, colour]
+        return ["shape", out, w, name, colour]
     if head == "blob":
-        return ["blob", out, CARD_SIZE, rest]
+        return ["blob", out, w, rest]
     if head == "tile":
         colour, _, emoji = rest.partition(":")
-        return ["tile", out, CARD_SIZE, CARD_SIZE, colour] + ([emoji] if emoji else [])
+        return ["tile", out, w, h, colour] + ([emoji] if emoji else [])
     if head == "text":
         colour, font, text = rest.split(":", 2)
         path, direction = FONTS[font]
-        return ["text", out, CARD_SIZE, CARD_SIZE, colour, path, 96, text] + ([direction] if direction else [])
+        return ["text", out, w, h, colour, path, 96 * w // 256, text] + ([direction] if direction else [])
     if head == "frame":
-        return ["frame", out, CARD_SIZE, CARD_SIZE, rest, FRAME_THICKNESS]
+        return ["frame", out, w, h, rest, FRAME_THICKNESS]
     if head == "ornament":
         name, colour = rest.split(":")
-        return ["ornament", out, SMALL_SIZE, name, colour]
+        return ["ornament", out, ICON_SIZE, name, colour]
     if head == "button":
         name, colour = rest.split(":")
-        return ["button", out, SMALL_SIZE, name, colour]
-    return ["emoji", out, size, recipe]
+        return ["button", out, ICON_SIZE, name, colour]
+    return ["emoji", out, w, recipe]
+
+
+def emoji_in(recipe):
+    """The emoji code point sequences a recipe draws."""
+    head, _, rest = recipe.partition(":")
+    if head == "pair":
+        return [p.split("@")[0] for p in rest.split("|")]
+    if head == "count":
+        return [rest.split(":")[1]]
+    if head == "tile":
+        emoji = rest.partition(":")[2]
+        return [p for p in emoji.split("@")[0].split("|") if p]
+    if head in ("shape", "blob", "text", "frame", "ornament", "button"):
+        return []
+    return [recipe]
+
+
+def svg_sprite():
+    """The sprite of @svgmoji/noto, fetched with npm into the tools' cache once."""
+    cache = Path(os.environ.get("TMPDIR", "/tmp")) / "kidcards-tools" / "svgmoji"
+    sprite = cache / "package" / "sprites" / "all.svg"
+    if not sprite.is_file():
+        cache.mkdir(parents=True, exist_ok=True)
+        res = run(["npm", "pack", "--silent", SVGMOJI], cwd=cache)
+        run(["tar", "xzf", res.stdout.decode().strip().splitlines()[-1]], cwd=cache)
+    return sprite
+
+
+def render_svg_emoji(sequences, folder):
+    """Renders each emoji sequence from the SVG sprite to folder/<seq joined by '-'>.png."""
+    import re
+    text = svg_sprite().read_text(encoding="utf-8")
+    starts = {m.group(1): m.start() for m in re.finditer(r'<svg [^>]*?id="([0-9A-F-]+)"', text)}
+    missing = []
+    for seq in sorted(sequences):
+        cps = [cp.upper().rjust(4, "0") for cp in seq.split()]  # the sprite writes "0030-FE0F-20E3"
+        ids = ["-".join(cps), "-".join(cp for cp in cps if cp != "FE0F")]
+        found = next((i for i in ids if i in starts), None)
+        if found is None:
+            missing.append(seq)
+            continue
+        start = starts[found]
+        svg = text[start:text.index("</svg>", start) + len("</svg>")]
+        src = folder / (seq.replace(" ", "-") + ".svg")
+        xlink = "" if "xmlns:xlink" in svg[:svg.index(">")] else ' xmlns:xlink="http://www.w3.org/1999/xlink"'
+        svg = svg.replace(f' id="{found}"', xlink, 1)
+        src.write_text('<?xml version="1.0" encoding="utf-8"?>' + svg,
+                       encoding="utf-8")
+        run(["rsvg-convert", "-w", str(EMOJI_RENDER), "-h", str(EMOJI_RENDER), "-o",
+             str(folder / (seq.replace(" ", "-") + ".png")), str(src)])
+    if missing:
+        print(f"pictures: no SVG for {', '.join(missing)} (drawn from the font's bitmap)")
 
 
 def pictures(rows, tool):
@@ -122,12 +195,18 @@ def pictures(rows, tool):
                  f"({wanted[r['picture']][0][0]!r} and {r['emoji']!r})")
         wanted.setdefault(r["picture"], (key, r["kind"]))
     with tempfile.TemporaryDirectory() as tmp:
+        emoji_dir = Path(tmp) / "emoji"
+        emoji_dir.mkdir()
+        render_svg_emoji({e for (recipe, _), _ in wanted.values() for e in emoji_in(recipe)}, emoji_dir)
         jobs, outs = [], []
         for i, (path, ((recipe, _), kind)) in enumerate(sorted(wanted.items())):
             raw = f"{tmp}/{i}.png"
-            jobs.append("\t".join(map(str, picture_job(recipe, raw, kind))))
+            jobs.append("\t".join(map(str, picture_job(recipe, raw, kind, Path(path).stem))))
             outs.append((raw, CONTENT / path))
-        res = subprocess.run([tool], input="\n".join(jobs).encode(), capture_output=True)
+        res = subprocess.run([tool], input="\n".join(jobs).encode(), capture_output=True,
+                             env={**os.environ, "KIDCARDS_EMOJI_PNG": str(emoji_dir)})
+        if res.stderr:
+            sys.stderr.write(res.stderr.decode(errors="replace"))
         if res.returncode != 0:
             fail("render_emoji failed:\n" + res.stderr.decode(errors="replace"))
         for raw, out in outs:
@@ -148,7 +227,7 @@ def pictures(rows, tool):
 
 def speak(text, voice, wav):
     if voice == "en":
-        run(["flite", "-voice", "slt", "-t", text, "-o", wav])
+        run(["flite", "-voice", "slt", "--setf", f"duration_stretch={FLITE_STRETCH}", "-t", text, "-o", wav])
     elif voice == "ur":
         run(["espeak-ng", "-v", "ur", "-s", "120", "-w", wav, text])
     elif voice == "en-espeak":
@@ -157,28 +236,88 @@ def speak(text, voice, wav):
         fail(f"unknown voice {voice!r}")
 
 
+# Voices are trimmed by level: everything before the first and after the last 10 ms
+# window louder than VOICE_FLOOR (or 40 dB under the clip's peak, whichever is higher)
+# goes, except a margin either side, so a soft onset or a final "t" is never cut off.
+VOICE_FLOOR_DB = -50.0
+MARGIN_BEFORE, MARGIN_AFTER = 0.08, 0.15
+# flite speaks single words briskly; a little slower is clearer for a two-year-old.
+FLITE_STRETCH = "1.15"
+
+
+def voiced_span(wav):
+    """(start, end) in seconds of the voice in a 16-bit mono WAV file."""
+    import array
+    import math
+    import wave
+    with wave.open(wav) as w:
+        rate, width, channels = w.getframerate(), w.getsampwidth(), w.getnchannels()
+        frames = w.readframes(w.getnframes())
+    if width != 2 or channels != 1:
+        fail(f"{wav}: expected 16-bit mono speech")
+    samples = array.array("h", frames)
+    hop = max(1, rate // 100)
+    rms = []
+    for i in range(0, len(samples), hop):
+        chunk = samples[i:i + hop]
+        rms.append(math.sqrt(sum(x * x for x in chunk) / len(chunk)) / 32768 if chunk else 0)
+    peak = max(rms, default=0)
+    if peak <= 0:
+        fail(f"{wav}: the voice is silent")
+    floor = max(10 ** (VOICE_FLOOR_DB / 20), peak * 10 ** (-40 / 20))
+    loud = [i for i, r in enumerate(rms) if r > floor]
+    duration = len(samples) / rate
+    return max(0.0, loud[0] * hop / rate - MARGIN_BEFORE), min(duration, (loud[-1] + 1) * hop / rate + MARGIN_AFTER)
+
+
 def encode_voice(wav, out):
-    # -R: repeatable output (fixed dither seed and Ogg serial), so a rerun gives the same files.
-    # Trim the leading and trailing silence, bring the peak to -1 dBFS, leave a short breath.
-    run(["sox", "-R", wav, "-c", "1", "-r", RATE, "-C", VORBIS_QUALITY, str(out),
-         "silence", "1", "0.02", "0.5%", "reverse", "silence", "1", "0.02", "0.5%", "reverse",
-         "norm", "-1", "pad", "0.05", "0.2"])
+    """Trims the silence around the voice, then brings it to the shared loudness (EBU
+    R128 integrated, loudness.TARGET) under a true-peak ceiling and encodes it."""
+    import loudness
+    start, end = voiced_span(wav)
+    trimmed = wav + ".trim.wav"
+    # -R: repeatable output (fixed dither seed), so a rerun gives the same files.
+    run(["sox", "-R", wav, "-c", "1", "-r", RATE, "-b", "16", trimmed, "trim", f"{start:.3f}", f"={end:.3f}",
+         "pad", "0.05", "0.2"])
+    gain = loudness.TARGET - loudness.measure(trimmed)[0]
+    for _ in range(4):
+        # the limiter holds the sample peaks 2.5 dB under full scale, which keeps the
+        # true peak of the encoded file under loudness.PEAK_MAX; -bitexact keeps the Ogg
+        # serial fixed, so a rerun gives the same file.
+        run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", trimmed, "-af",
+             f"volume={gain:.2f}dB,alimiter=limit=0.75:level=false:attack=1:release=40",
+             "-c:a", "libvorbis", "-q:a", VORBIS_QUALITY, "-map_metadata", "-1", "-bitexact",
+             "-fflags", "+bitexact", str(out)])
+        level, _ = loudness.measure(out)
+        if abs(level - loudness.TARGET) < 0.2:
+            break
+        gain += loudness.TARGET - level
 
 
 def sounds(rows):
     wanted = {}
+    first_words = {r["level"]: r["narration"] for r in rows if r["kind"] == "card" and r["card"] == "0"}
     for r in rows:
         if r["sound"] and r["narration"]:
-            key = (r["narration"], r["voice"])
+            text = r["narration"]
+            if r["kind"] == "intro":
+                # opening a level names it, then says the first card, which is on screen
+                text += " " + first_words.get(r["level"], "")
+            key = (text.strip(), r["voice"])
             if wanted.setdefault(r["sound"], key) != key:
                 fail(f"manifest line {r['_line']}: {r['sound']} is spoken two ways")
-    with tempfile.TemporaryDirectory() as tmp:
-        for i, (path, (text, voice)) in enumerate(sorted(wanted.items())):
-            out = CONTENT / path
-            out.parent.mkdir(parents=True, exist_ok=True)
-            wav = f"{tmp}/{i}.wav"
-            speak(text, voice, wav)
-            encode_voice(wav, out)
+    import concurrent.futures
+
+    def make(job):
+        i, (path, (text, voice)) = job
+        out = CONTENT / path
+        out.parent.mkdir(parents=True, exist_ok=True)
+        wav = f"{tmp}/{i}.wav"
+        speak(text, voice, wav)
+        encode_voice(wav, out)
+
+    with tempfile.TemporaryDirectory() as tmp, concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
+        list(pool.map(make, enumerate(sorted(wanted.items()))))
     music_files = {CONTENT / r["sound"] for r in rows if r["kind"] == "music"}
     prune(CONTENT / "sounds", {CONTENT / p for p in wanted} | music_files, ".ogg")
     print(f"sounds: {len(wanted)} files")
@@ -255,8 +394,13 @@ def music(rows):
         # the end of the first pass, just as it will when the player wraps around, so the
         # seam cannot be heard.
         loop = len(CHORDS) * 4 * BEAT
-        run(["sox", "-R", mixed, "-r", RATE, "-C", "3", str(out), "reverb", "40", "50", "70",
-             "trim", f"{loop}", f"{loop}", "norm", "-4"])
+        looped = f"{tmp}/loop.wav"
+        run(["sox", "-R", mixed, "-r", RATE, looped, "reverb", "40", "50", "70", "trim", f"{loop}", f"{loop}"])
+        import loudness
+        # under the voices by loudness.MUSIC_BELOW, so a word is always heard over it
+        gain = loudness.TARGET - loudness.MUSIC_BELOW - loudness.measure(looped)[0]
+        run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", looped, "-af", f"volume={gain:.2f}dB",
+             "-c:a", "libvorbis", "-q:a", "3", "-map_metadata", "-1", "-bitexact", "-fflags", "+bitexact", str(out)])
     print(f"music: {out.relative_to(ROOT)} ({loop:.0f} s loop)")
 
 

@@ -16,9 +16,13 @@
 //   sheet    OUT COLUMNS CELL FILE...            a contact sheet of finished pictures, for checking
 //                                                them by eye (not content, so not size-limited)
 //
+//   count    OUT SIZE N CODEPOINTS               N of one emoji in even rows, to be counted
+//
 // CODEPOINTS are hex code points separated by blanks ("1f9d1 200d 1f373").
-// Emoji are rendered at the colour font's bitmap size (136 x 128 at most) and
-// scaled up in premultiplied alpha, so edges stay clean; nothing is larger than 256 px.
+// Emoji come from $KIDCARDS_EMOJI_PNG/<CODEPOINTS joined by '-'>.png when that file
+// exists (generate.py renders the Noto emoji SVGs there, large), else from the colour
+// font's one bitmap size (136 x 128 at most, soft when scaled up; a warning says so).
+// Pictures are scaled in premultiplied alpha, so edges stay clean.
 //
 // Build by hand (not part of the project's build):
 //   g++ -std=c++20 -O2 tools/render_emoji.cpp -o render_emoji $(sdl2-config --cflags --libs)
@@ -33,6 +37,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -45,7 +50,7 @@ namespace {
 
 const char* kEmojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 constexpr int kEmojiBitmapPt = 109;  // the one bitmap strike of Noto Color Emoji
-constexpr int kMaxSide = 256;
+constexpr int kMaxSide = 1920;  // the largest a picture is drawn, at 1920 x 1080
 
 struct Rgba {
     float r = 0, g = 0, b = 0, a = 0;  // premultiplied
@@ -255,6 +260,16 @@ TTF_Font* emojiFont() {
 }
 
 Canvas renderEmoji(const std::string& codepoints) {
+    if (const char* dir = std::getenv("KIDCARDS_EMOJI_PNG")) {
+        std::string name = codepoints;
+        std::replace(name.begin(), name.end(), ' ', '-');
+        if (SDL_Surface* big = IMG_Load((std::string(dir) + "/" + name + ".png").c_str())) {
+            Canvas c = fromSurface(big);
+            SDL_FreeSurface(big);
+            return trim(c);
+        }
+        std::fprintf(stderr, "render_emoji: no vector picture for %s, using the font's bitmap\n", codepoints.c_str());
+    }
     SDL_Surface* s = TTF_RenderUTF8_Blended(emojiFont(), utf8(codepoints).c_str(), {255, 255, 255, 255});
     if (!s) throw std::runtime_error(std::string("render ") + codepoints + ": " + TTF_GetError());
     Canvas c = fromSurface(s);
@@ -286,7 +301,7 @@ void blitFit(Canvas& dst, const Canvas& src, float bx, float by, float bw, float
 // ---- output --------------------------------------------------------------------------
 
 void save(const Canvas& c, const std::string& path, bool content = true) {
-    if (content && (c.w > kMaxSide || c.h > kMaxSide)) throw std::runtime_error("picture larger than 256 px");
+    if (content && (c.w > kMaxSide || c.h > kMaxSide)) throw std::runtime_error("picture larger than " + std::to_string(kMaxSide) + " px");
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ABGR8888);
     for (int y = 0; y < c.h; ++y) {
         auto* row = (uint8_t*)s->pixels + y * s->pitch;
@@ -395,6 +410,21 @@ void job(const std::vector<std::string>& f) {
             float fit = std::min(box / e.w, box / e.h);
             float eh = e.h * fit;
             blitFit(c, e, i * cell + (cell - box) / 2, ground - eh - (box - eh) / 2, box, box);
+        }
+        save(c, out);
+    } else if (kind == "count") {
+        // rows of at most five, as even as they can be, so a child can count them
+        int size = std::stoi(f.at(2)), n = std::stoi(f.at(3));
+        int rows = n <= 3 ? 1 : n <= 10 ? 2 : (n + 4) / 5, cols = (n + rows - 1) / rows;
+        float cell = std::min(float(size) / cols, float(size) / rows) * 0.96f;
+        Canvas c(size, size);
+        Canvas e = renderEmoji(f.at(4));
+        float top = (size - cell * rows) / 2;
+        for (int i = 0, r = 0; r < rows; ++r) {
+            int here = std::min(cols, n - r * cols);
+            float left = (size - cell * here) / 2;
+            for (int k = 0; k < here; ++k, ++i)
+                blitFit(c, e, left + k * cell + cell * 0.06f, top + r * cell + cell * 0.06f, cell * 0.88f, cell * 0.88f);
         }
         save(c, out);
     } else if (kind == "shape") {
