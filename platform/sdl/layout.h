@@ -10,6 +10,10 @@
 
 namespace kc {
 
+// The smallest window the program allows, in window pixels.
+constexpr int kMinWindowWidth = 640;
+constexpr int kMinWindowHeight = 360;
+
 // A rectangle in design (or window) pixels, absolute.
 struct Box {
     float x = 0, y = 0, w = 0, h = 0;

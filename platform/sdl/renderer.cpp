@@ -31,6 +31,18 @@ Box fit_inside(float w, float h, const Box& box) {
 
 }  // namespace
 
+Face face_of(const TextStyle& style) {
+    return style.font == "urdu" ? Face::urdu : style.font == "bold" ? Face::sans_bold : Face::sans;
+}
+
+Box place_text(const TextStyle& style, const Box& win, int text_w, int text_h) {
+    if (text_w <= 0 || text_h <= 0) return Box{win.x, win.y, 0, 0};
+    float s = std::min({1.f, win.w / float(text_w), win.h / float(text_h)});  // shrink what does not fit
+    float w = float(text_w) * s, h = float(text_h) * s;
+    float x = style.align == "left" ? win.x : style.align == "right" ? win.x + win.w - w : win.x + (win.w - w) / 2;
+    return Box{x, win.y + (win.h - h) / 2, w, h};
+}
+
 // ---- Fonts -----------------------------------------------------------------
 
 Fonts::Fonts(std::string content_dir, const StderrLog& log) : content_dir_(std::move(content_dir)), log_(&log) {}
@@ -221,11 +233,8 @@ void SceneRenderer::draw_text(const TextStyle& style, const Box& box) {
     int wrap = std::max(1, int(box.w * letterbox_.scale));
     const TextTexture* t = text_texture(style, pixels, wrap);
     if (!t) return;
-    Box win = letterbox_.to_window(box);
-    float s = std::min({1.f, win.w / float(t->w), win.h / float(t->h)});  // shrink what does not fit
-    float w = float(t->w) * s, h = float(t->h) * s;
-    float x = style.align == "left" ? win.x : style.align == "right" ? win.x + win.w - w : win.x + (win.w - w) / 2;
-    SDL_FRect r{x, win.y + (win.h - h) / 2, w, h};
+    Box at = place_text(style, letterbox_.to_window(box), t->w, t->h);
+    SDL_FRect r{at.x, at.y, at.w, at.h};
     SDL_RenderCopyF(renderer_, t->texture, nullptr, &r);
 }
 
@@ -240,8 +249,7 @@ const SceneRenderer::TextTexture* SceneRenderer::text_texture(const TextStyle& s
     }
     TextTexture& out = texts_[key];
     out.drawn = frame_;
-    Face face = style.font == "urdu" ? Face::urdu : style.font == "bold" ? Face::sans_bold : Face::sans;
-    TTF_Font* font = fonts_.get(face, pixels, style.rtl);
+    TTF_Font* font = fonts_.get(face_of(style), pixels, style.rtl);
     if (!font) return nullptr;
     TTF_SetFontWrappedAlign(font, style.align == "left"    ? TTF_WRAPPED_ALIGN_LEFT
                                   : style.align == "right" ? TTF_WRAPPED_ALIGN_RIGHT

@@ -19,6 +19,11 @@
 namespace kc {
 
 enum class Face { sans, sans_bold, urdu };
+Face face_of(const TextStyle& style);
+
+// Where a text rendered at text_w x text_h window pixels lands in its box
+// (window pixels): shrunk to fit, never grown, aligned, centred vertically.
+Box place_text(const TextStyle& style, const Box& window_box, int text_w, int text_h);
 
 // The shipped fonts, each opened once per pixel size and direction.
 class Fonts {
