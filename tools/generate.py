@@ -53,7 +53,7 @@ ICON_SIZE = 256          # menu icons, buttons, ornaments, small ui emoji (at mo
 TILE_SIZE = (780, 750)   # word tiles of the day and month cards
 SKIN_SIZE = (900, 780)   # backdrops and frames, stretched over cards, the book and tiles
 WIDE_SIZE = {"menu_bg": (1920, 1080), "panel_bg": (1050, 690), "splash": (600, 600)}
-FRAME_THICKNESS = 42
+FRAME_THICKNESS = 30
 # The Noto emoji as SVG (Apache-2.0), from the npm package @svgmoji/noto: one sprite of
 # <svg id="1F34E"> pictures, rendered here by rsvg-convert at EMOJI_RENDER pixels.
 SVGMOJI = "@svgmoji/noto@3.2.0"

@@ -253,68 +253,115 @@ def skin_arrays(sc, ls):
     return out
 
 
-def card_panel(sc, ls, i, c, rect):
+# Inside a card, what is drawn keeps INSET design pixels clear of the frame's border and
+# its rounded corners (the layout check in tests/sdl measures it).
+INSET = 40
+MARK = "#ff6f00"  # the ring around the strip's button of the card on show
+
+
+def card_panel(sc, ls, i, c, rect, mark):
     w, h = rect[2], rect[3]
     picture = sc.pic(c["picture"])
+    inner = w - 2 * INSET
     kids = []
     if ls.style == "text":
-        # a text card: the word itself, large, on its coloured tile
-        kids.append(node("picture", [20, 10, w - 40, h - 20], image=stretched(picture)))
-        top = 0.16 * h if ls.cls == "monthsViewr" else 0
-        kids.append(node("word", [20, 10 + top, w - 40, h - 20 - top], text=text(c["word"], 84)))
+        # a text card: the word itself, large, on its coloured tile under the day's or month's picture
+        kids.append(node("picture", [INSET - 8, INSET - 8, w - 2 * INSET + 16, h - 2 * INSET + 16],
+                         image=stretched(picture)))
+        top = 0.36 * (h - 2 * INSET)
+        kids.append(node("word", [INSET, INSET + top, inner, h - 2 * INSET - top], text=text(c["word"], 84)))
+    elif ls.style == "pair":
+        # two things side by side, as wide as the card
+        kids.append(node("picture", [INSET, INSET, inner, inner * 0.625], image=picture))
+        kids.append(node("word", [INSET, INSET + inner * 0.625 + 10, inner, h - 2 * INSET - inner * 0.625 - 10],
+                         text=text(c["word"], 56)))
     else:
-        size = min(w - 120, h - 150)
-        kids.append(node("picture", [(w - size) / 2, 16, size, size], image=picture))
         word = c["word"]
-        if ls.letters:
-            kids.append(node("letter", [14, 6, 120, 120], text=text(chr(65 + i) + chr(97 + i), 64, "#d84315")))
         if ls.style == "spell":
-            kids.append(node("word", [0, size + 20, w, 70], text=text(word, 60)))
-            kids.append(node("spelled", [0, size + 88, w, 50], text=text("  ".join(word.upper()), 38, "#5e35b1")))
+            size = h - 2 * INSET - 160
         else:
-            kids.append(node("word", [0, size + 26, w, 100], text=text(word, 60 if len(word) < 14 else 48)))
+            size = min(inner - (200 if ls.letters else 0), h - 2 * INSET - 100)
+        kids.append(node("picture", [(w - size) / 2, INSET, size, size], image=picture))
+        if ls.letters:
+            kids.append(node("letter", [INSET, INSET, 100, 90], text=text(chr(65 + i) + chr(97 + i), 64, "#d84315")))
+        if ls.style == "spell":
+            kids.append(node("word", [INSET, INSET + size + 4, inner, 84], text=text(word, 60)))
+            letters = [ch for ch in word.upper() if ch.isalpha()]
+            kids.append(node("spelled", [INSET, INSET + size + 88, inner, 66],
+                             text=text("  ".join(letters), 40, "#5e35b1")))
+        else:
+            kids.append(node("word", [INSET, INSET + size + 4, inner, h - 2 * INSET - size - 4],
+                             text=text(word, 60 if len(word) < 14 else 48)))
+    if ls.narrated:
+        # a tap anywhere on the card says its word again
+        kids.append(node("say", [0, 0, w, h], button=button(f"{ls.cls}.{ls.selectors()[i]}", ls.node)))
+    # the strip marks the card on show: this ring sits behind its button there
+    kids.append(node("mark", mark, color=MARK))
     return node(f"card{i}", rect, shown=(i == 0), children=kids)
 
 
+def strip_cells(ls):
+    """Where each card's button sits on the screen: one row of up to 12, or two rows of 13."""
+    n = len(ls.cards)
+    per_row = n if n <= 12 else (n + 1) // 2
+    rows = (n + per_row - 1) // per_row
+    step = min(112, (W - 32) // per_row)
+    size = step - 6
+    height = 100 if rows == 1 else size
+    top = H - 10 - rows * (height + 6) + 6
+    cells = []
+    for i in range(n):
+        row, col = divmod(i, per_row)
+        here = min(per_row, n - row * per_row)
+        x0 = (W - step * here) / 2
+        cells.append([x0 + col * step + 3, top + row * (height + 6), size, height])
+    return cells
+
+
 def selector_row(sc, ls):
-    """One small button per card along the bottom of the screen."""
-    names = ls.selectors()
-    n = len(names)
-    cell = min(112, (W - 40) // n)
-    x0 = (W - cell * n) / 2
+    """One button per card along the bottom of the screen."""
     kids = []
-    for i, (op, c) in enumerate(zip(names, ls.cards)):
-        rect = [x0 + i * cell + 2, 0, cell - 4, 92]
+    for i, (op, c, rect) in enumerate(zip(ls.selectors(), ls.cards, strip_cells(ls))):
         b = button(f"{ls.cls}.{op}", ls.node)
         if ls.letters:
             kids.append(node(op, rect, image=stretched(sc.pic(f"pictures/skins/backdrop{i % 6}.png")),
-                             text=text(chr(65 + i), 40 if cell > 60 else 34), button=b))
+                             text=text(chr(65 + i), 44), button=b))
         elif ls.style == "text":
             kids.append(node(op, rect, image=stretched(sc.pic(c["picture"])),
                              text=text(c["word"][:3], 30), button=b))
         else:
             kids.append(node(op, rect, image=sc.pic(c["picture"]), button=b))
-    return node("cards", [0, 618, W, 92], children=kids)
+    return node("cards", children=kids)
+
+
+def card_rect(ls):
+    """The card's place: shorter in the letter lessons, whose strip has two rows."""
+    top = strip_cells(ls)[0][1]
+    return [360, 76, 560, min(520, top - 76 - 14)]
 
 
 def lesson_screen(sc, ls):
     nxt, prv = ls.buttons
-    panels = [card_panel(sc, ls, i, c, [0, 0, CARD[2], CARD[3]]) for i, c in enumerate(ls.cards)]
+    card = card_rect(ls)
+    # each card's ring, in the panel's own coordinates, around its button on the strip
+    marks = [[r[0] - 6 - card[0], r[1] - 6 - card[1], r[2] + 12, r[3] + 12] for r in strip_cells(ls)]
+    panels = [card_panel(sc, ls, i, c, [0, 0, card[2], card[3]], marks[i]) for i, c in enumerate(ls.cards)]
     path = ls.node
+    mid = card[1] + card[3] / 2
     kids = [
-        node("title", [300, 8, 680, 60], text=text(ls.title, 44)),
-        node("backdrop", CARD, image=stretched(sc.pic("pictures/skins/backdrop0.png"))),
-        node("panels", CARD, children=panels),
-        node("frame", CARD, image=stretched(sc.pic("pictures/skins/frame0.png"))),
-        node("ornament", [CARD[0] + CARD[2] - 80, CARD[1] - 30, 110, 110], image=sc.pic("pictures/skins/ornament0.png")),
-        node(prv, [160, 290, 140, 140], shown=False, image=sc.pic("pictures/ui/prev.png"),
+        node("title", [430, 6, 420, 64], text=text(ls.title, 44)),
+        node("backdrop", card, image=stretched(sc.pic("pictures/skins/backdrop0.png"))),
+        node("panels", card, children=panels),
+        node("frame", card, image=stretched(sc.pic("pictures/skins/frame0.png"))),
+        node("ornament", [card[0] + card[2] - 70, card[1] - 36, 100, 100], image=sc.pic("pictures/skins/ornament0.png")),
+        node(prv, [170, mid - 70, 140, 140], shown=False, image=sc.pic("pictures/ui/prev.png"),
              button=button(f"{ls.cls}.prev", path)),
-        node(nxt, [980, 290, 140, 140], image=sc.pic("pictures/ui/next.png"), button=button(f"{ls.cls}.next", path)),
+        node(nxt, [970, mid - 70, 140, 140], image=sc.pic("pictures/ui/next.png"), button=button(f"{ls.cls}.next", path)),
         node("home", [24, 20, 100, 100], image=sc.pic("pictures/ui/home.png"), button=button("MainMenuManager.back")),
     ]
     if ls.letters:
         # "previous" takes the child straight back to A; it appears once B has been chosen
-        kids.append(node("previous", [180, 450, 100, 100], shown=False, image=sc.pic("pictures/ui/left.png"),
+        kids.append(node("previous", [190, mid + 80, 100, 100], shown=False, image=sc.pic("pictures/ui/left.png"),
                          text=text("A", 40, "#ffffff"), button=button(f"{ls.cls}.A", path)))
     if ls.hush:
         kids.append(node("hush", [1156, 20, 100, 100], image=sc.pic("pictures/ui/hush.png"),
@@ -338,32 +385,43 @@ def urdu_board(sc, urdu):
     order = [r["word"] for r in urdu]
     k, q = order.index("kaf"), order.index("qaf")
     order[k], order[q] = order[q], order[k]  # the alphabet has qaf before kaf
-    kids = [node("title", [300, 8, 680, 80], text=text("اردو حروف", 52, font="urdu", rtl=True)),
+    # Nastaliq's word space is narrow: three of them read as one gap between the two words
+    kids = [node("title", [300, 4, 680, 96], text=text("اردو   حروف", 52, font="urdu", rtl=True)),
             node("home", [24, 20, 100, 100], image=sc.pic("pictures/ui/home.png"),
                  button=button("MainMenuManager.back"))]
-    cols, cw, ch = 10, 118, 142
+    cols, cw, ch = 10, 118, 148
     x_right = (W + cols * cw) / 2
     letters = []
     for i, op in enumerate(order):
         r = by_op[op]
         row, col = divmod(i, cols)
         glyph = chr(int(r["emoji"], 16))
-        letters.append(node(op, [x_right - (col + 1) * cw + 4, 128 + row * ch, cw - 8, ch - 10],
+        # The glyph's line box sits high in the tile: Nastaliq draws its tails (م, ے) below
+        # the line, and would otherwise hang over the tile's lower edge.
+        letters.append(node(op, [x_right - (col + 1) * cw + 4, 126 + row * ch, cw - 8, ch - 8],
                             image=stretched(sc.pic(f"pictures/skins/backdrop{(row + col) % 6}.png")),
-                            text=text(glyph, 64, font="urdu", rtl=True), button=button(f"audioManager.{op}")))
+                            button=button(f"audioManager.{op}"),
+                            children=[node("glyph", [0, -4, cw - 8, ch - 40],
+                                           text=text(glyph, 80, font="urdu", rtl=True))]))
     kids.append(node("letters", [0, 0, W, H], children=letters))
     return node("Level1", [0, 0, W, H], shown=False, color="#e8f5e9", children=kids,
                 controllers=[{"class": "audioManager", "fields": {"Alifaudio": [f"audio/urdu/{int(r['card']):02d}" for r in urdu]}}])
 
 
-def gallery_level(sc, gallery, book):
+def gallery_level(sc, gallery, book, speakers):
+    """The gallery's pictures say their words: each is a button for the card of the same
+    word in a lesson (its level stays hidden; the return to the menu resets the lesson)."""
     item_w = 230
-    strip = node("strip", [0, 0, item_w * len(gallery), 290], children=[
-        node(f"item{i}", [i * item_w + 10, 0, item_w - 20, 290], children=[
-            node("picture", [5, 0, item_w - 30, item_w - 30], image=sc.pic(g["picture"])),
-            node("word", [0, item_w - 24, item_w - 20, 60], text=text(g["word"], 36))])
-        for i, g in enumerate(gallery)])
-    gal = node("gallery", [110, 90, 1060, 290], color="#ffffffaa",
+    items = []
+    for i, g in enumerate(gallery):
+        if g["word"] not in speakers:
+            sys.exit(f"make_scene: gallery word {g['word']!r} is no card of a narrated lesson, so it cannot be said")
+        cls, op, target = speakers[g["word"]]
+        items.append(node(f"item{i}", [i * item_w + 10, 10, item_w - 20, 250], button=button(f"{cls}.{op}", target),
+                          children=[node("picture", [5, 0, item_w - 30, item_w - 30], image=sc.pic(g["picture"])),
+                                    node("word", [0, item_w - 30, item_w - 20, 50], text=text(g["word"], 36))]))
+    strip = node("strip", [0, 0, item_w * len(gallery), 270], children=items)
+    gal = node("gallery", [140, 110, 1000, 270], color="#ffffffaa",
                scroll={"x": 0, "y": 0, "content": "level20/gallery/strip"}, children=[strip],
                controllers=[{"class": "scroll", "fields": {"s": "level20/gallery"}}])
     # the quiet book: no voice, the child points at the part of the body and says it
@@ -371,9 +429,9 @@ def gallery_level(sc, gallery, book):
     pages = []
     for i, c in enumerate(book.cards):
         pages.append(node(f"card{i}", [0, 0, bw, bh], shown=(i == 0), children=[
-            node("picture", [30, 25, 250, 250], image=sc.pic(c["picture"])),
-            node("word", [280, 60, 300, 80], text=text(c["word"], 52)),
-            node("hint", [280, 150, 300, 60], text=text(f"Point to your {c['word'].lower()}!", 28, "#6a1b9a"))]))
+            node("picture", [40, 40, 210, 210], image=sc.pic(c["picture"])),
+            node("word", [270, 50, 290, 80], text=text(c["word"], 52)),
+            node("hint", [270, 140, 290, 100], text=text(f"Point to your {c['word'].lower()}!", 30, "#6a1b9a"))]))
     path = book.node
     book_node = node("book", [340, 400, bw, bh], children=[
         node("backdrop", [0, 0, bw, bh], image=stretched(sc.pic("pictures/skins/backdrop1.png"))),
@@ -389,9 +447,9 @@ def gallery_level(sc, gallery, book):
         node("title", [300, 8, 680, 70], text=text("Gallery", 44)),
         node("home", [24, 20, 100, 100], image=sc.pic("pictures/ui/home.png"), button=button("MainMenuManager.back")),
         gal,
-        node("left", [20, 195, 80, 80], image=sc.pic("pictures/ui/left.png"),
+        node("left", [24, 195, 100, 100], image=sc.pic("pictures/ui/left.png"),
              button=button("scroll.scrolltoleft", "level20/gallery")),
-        node("right", [1180, 195, 80, 80], image=sc.pic("pictures/ui/right.png"),
+        node("right", [1156, 195, 100, 100], image=sc.pic("pictures/ui/right.png"),
              button=button("scroll.scrolltoright", "level20/gallery")),
         book_node,
         node("bookPrev", [210, 495, 110, 110], shown=False, image=sc.pic("pictures/ui/prev.png"),
@@ -419,7 +477,7 @@ def parents_corner(sc):
         ("facebook", "social", "Facebook", button("fb.facebook")),
         ("youtube", "video", "YouTube", button("fb.youtube")),
         ("sound", "sound", "Sound", button("MainMenuManager.SoundPanelActive")),
-        ("quit", "quit", "Quit", button("quit.quiting", "splash")),
+        ("quit", "quit", "Quit", button("MainMenuManager.quit")),
     ]
     ads = [
         ("testAd", "ad", "Test ad", button("test.n")),
@@ -428,6 +486,7 @@ def parents_corner(sc):
         ("video", "video", "Video ad", button("admob_ads_manager.ShowRewardBasedVideo")),
         ("kiosk", "quit", "Kiosk mode", button("grownUpSettings.toggle_kiosk")),
         ("kioskAds", "ad", "Ads in kiosk", button("grownUpSettings.toggle_kiosk_ads")),
+        ("exit", "quit", "Exit (splash)", button("quit.quiting", "splash")),
     ]
     for row, items in ((0, buttons), (1, ads)):
         size = 110 if row == 0 else 80
@@ -447,7 +506,8 @@ def parents_corner(sc):
 
 def menu(sc, icons):
     kids = [node("background", [0, 0, W, H], image=stretched(sc.pic("pictures/ui/menu_bg.png"))),
-            node("title", [340, 8, 600, 84], text=text("Kidcards", 56, "#e65100")),
+            # MainMenuManager.next does nothing: the title, which a tap leaves as it is
+            node("title", [340, 4, 600, 92], text=text("Kidcards", 56, "#e65100"), button=button("MainMenuManager.next")),
             grown_ups_only(node("sound", [1170, 10, 90, 90], image=sc.pic("pictures/ui/sound.png")),
                            "menu/sound", button("MainMenuManager.SoundPanelActive"))]
     cols, cw, ch = 6, 200, 152
@@ -458,7 +518,7 @@ def menu(sc, icons):
         tile = node(f"level{lv}", [40 + col * cw + 6, 104 + row * ch + 4, cw - 12, ch - 8],
                     image=stretched(sc.pic(f"pictures/skins/backdrop{(row + col) % 6}.png")),
                     button=button(f"MainMenuManager.LevelSelection{lv}"),
-                    children=[node("icon", [44, 6, 100, 100], image=sc.pic(r["picture"])),
+                    children=[node("icon", [46, 6, 96, 96], image=sc.pic(r["picture"])),
                               node("word", [0, 104, cw - 12, 36], text=text(r["word"], 26))])
         if lv == PARENTS_CORNER:
             tile = grown_ups_only(tile, f"menu/levels/level{lv}", tile.pop("button"))
@@ -502,7 +562,7 @@ def sound_panel(sc):
         node("musicLabel", [150, 110, 200, 40], text=text("Music", 30, align="left")),
         node("musicSlider", [150, 160, 480, 50], slider={"value": 1, "min": 0, "max": 1,
                                                          "changed": {"call": "volumeManager.SetVolume"}}),
-        node("soundIcon", [50, 260, 90, 90], image=sc.pic("pictures/ui/rate.png")),
+        node("soundIcon", [50, 260, 90, 90], image=sc.pic("pictures/ui/voices.png")),
         node("soundLabel", [150, 240, 200, 40], text=text("Voices", 30, align="left")),
         node("soundSlider", [150, 290, 480, 50], slider={"value": 1, "min": 0, "max": 1,
                                                          "changed": {"call": "soundManager.SetVolume",
@@ -580,7 +640,9 @@ def build(rows, table):
     icons = [r for r in rows if r["kind"] == "icon"]
     gallery = sorted((r for r in rows if r["kind"] == "gallery"), key=lambda r: int(r["card"]))
 
-    levels = {1: urdu_board(sc, urdu), 20: gallery_level(sc, gallery, table.book), 22: parents_corner(sc)}
+    speakers = {c["word"]: (ls.cls, ls.selectors()[i], ls.node) for ls in table.lessons
+                if ls.narrated and not ls.letters for i, c in enumerate(ls.cards)}
+    levels = {1: urdu_board(sc, urdu), 20: gallery_level(sc, gallery, table.book, speakers), 22: parents_corner(sc)}
     for ls in table.lessons:
         levels[ls.level] = lesson_screen(sc, ls)
 
@@ -593,10 +655,12 @@ def build(rows, table):
             "is_test": True}}]),
         audio_group(sc, table.lessons, intros, urdu),
         node("startup", controllers=[{"class": "splashManager", "fields": {"SplashPanel": "splash", "bgMusic": "audio/music"}}]),
-        node("menu", [0, 0, W, H], children=menu(sc, icons),
-             controllers=[{"class": "MainMenuManager", "fields": menu_fields(table, intros)}]),
+        node("menu", [0, 0, W, H], children=menu(sc, icons)),
     ]
     nodes += [levels[lv] for lv in table.levels]
+    # The menu's controller comes after the levels: ticks run in document order, so a
+    # lesson's back-key stop silences its narration before the menu's back key hides it.
+    nodes += [node("menuControl", controllers=[{"class": "MainMenuManager", "fields": menu_fields(table, intros)}])]
     nodes += [sound_panel(sc), gate_screen(sc), splash(sc)]
     scene = {"design": {"width": W, "height": H}, "camera": {"orthographic_size": 5},
              "pictures": dict(sorted(sc.pictures.items())), "sounds": dict(sorted(sc.sounds.items())),
@@ -658,6 +722,8 @@ def every_level_script(scene, table):
             out += [f"click {node_path}/cards/{ls.selectors()[0]}", "tick"]
             if ls.letters:  # B brings up the jump back to A
                 out += [f"click {node_path}/cards/B", "tick", f"click {node_path}/previous", "tick"]
+            if ls.narrated:  # a tap on the card says its word again
+                out += [f"click {node_path}/panels/card0/say", "tick"]
             if ls.hush:
                 out += [f"click {node_path}/hush", "tick"]
         elif lv == 1:
@@ -665,6 +731,7 @@ def every_level_script(scene, table):
                 if p.startswith("Level1/letters/") and "button" in n:
                     out += [f"click {p}", "tick"]
         elif lv == 20:
+            out += ["click level20/gallery/strip/item0", "tick", "click level20/gallery/strip/item1", "tick"]
             out += ["click level20/right", "tick"] * 6 + ["click level20/left", "tick"]
             out += ["click level20/bookNext", "tick"] * 4 + ["click level20/bookPrev", "tick"] * 4
         elif lv == 22:

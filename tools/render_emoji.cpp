@@ -494,7 +494,7 @@ void job(const std::vector<std::string>& f) {
         save(c, out);
     } else if (kind == "frame") {
         int w = std::stoi(f.at(2)), h = std::stoi(f.at(3));
-        float t = std::stof(f.at(5)), m = t * 0.6f + 2, r = std::min(w, h) * 0.14f;
+        float t = std::stof(f.at(5)), m = t * 0.6f + 2, r = std::min(w, h) * 0.06f;  // small corners leave the card room
         Canvas c(w, h);
         Sdf ring = [=](float x, float y) {
             return std::fabs(sdRoundBox(x, y, w / 2.f, h / 2.f, w / 2.f - m - t / 2, h / 2.f - m - t / 2, r)) - t / 2;

@@ -167,10 +167,12 @@ void SceneRenderer::draw_node(const Placed& p, const std::string& base_dir, cons
     const Node& n = *p.node;
     set_clip(p.clip);
     fill(p.box, n.color);
-    if (n.image && n.image->picture()) draw_picture(*n.image->picture(), *n.image, p.box, base_dir);
+    const bool pressed = n.button && n.button->pressed;
+    // A pressed button darkens its own shape (its picture's pixels, or its fill), never a box around it.
+    if (pressed && n.color.a > 0) fill(p.box, Color{0, 0, 0, 70});
+    if (n.image && n.image->picture()) draw_picture(*n.image->picture(), *n.image, p.box, base_dir, pressed);
     if (n.text) draw_text(n.text->style(), p.box);
     if (n.slider) draw_slider(*n.slider, p.box);
-    if (n.button && n.button->pressed) fill(p.box, Color{0, 0, 0, 90});
     if (&n == focused) outline(p.box, Color{30, 110, 230, 255}, 4);
 }
 
@@ -204,7 +206,7 @@ void SceneRenderer::trim_pictures() {
 }
 
 void SceneRenderer::draw_picture(const Picture& picture, const ImageWidget& widget, const Box& box,
-                                 const std::string& base_dir) {
+                                 const std::string& base_dir, bool pressed) {
     const std::string& file = picture.file();
     SDL_Texture* t = picture_texture(file.starts_with('/') ? file : base_dir + "/" + file);
     if (!t) {
@@ -218,6 +220,8 @@ void SceneRenderer::draw_picture(const Picture& picture, const ImageWidget& widg
         dest = fit_inside(float(w), float(h), box);
     }
     SDL_FRect r = to_window(dest);
+    const Uint8 shade = pressed ? 170 : 255;
+    SDL_SetTextureColorMod(t, shade, shade, shade);
     SDL_RenderCopyF(renderer_, t, nullptr, &r);
 }
 

@@ -67,7 +67,8 @@ private:
         std::uint64_t drawn = 0;  // the frame that last drew it
     };
     void draw_node(const Placed& p, const std::string& base_dir, const Node* focused);
-    void draw_picture(const Picture& picture, const ImageWidget& widget, const Box& box, const std::string& base_dir);
+    void draw_picture(const Picture& picture, const ImageWidget& widget, const Box& box, const std::string& base_dir,
+                      bool pressed);
     void draw_placeholder(const Box& box);
     void draw_text(const TextStyle& style, const Box& box);
     void draw_slider(const Slider& slider, const Box& box);

@@ -165,7 +165,7 @@ TEST_F(ShippedScene, EveryPictureAndSoundIsThereAndDecodes) {
         SDL_Surface* s = IMG_Load((base / file.get<std::string>()).c_str());
         EXPECT_NE(s, nullptr) << name << ": " << IMG_GetError();
         if (s) {
-            EXPECT_LE(std::max(s->w, s->h), 1280) << name;
+            EXPECT_LE(std::max(s->w, s->h), 1920) << name;  // the most a picture is drawn at, in a 1920 x 1080 window
             SDL_FreeSurface(s);
         }
     }

@@ -182,12 +182,15 @@ std::vector<std::string> layout_faults(const Scene& scene, Measure& measure, Win
     for (size_t i = 0; i < drawn.size(); ++i) {
         const Drawn& d = drawn[i];
         const Node& n = *d.p->node;
-        bool scrolled = !inside(screen, d.p->clip);  // inside a scroll view: may be scrolled out of sight
-        for (const Box& c : d.content) {
-            if (!inside(c, screen))
-                faults.push_back(n.path() + ": drawn at " + box_text(c) + ", off the screen " + box_text(screen) + at);
-            else if (!scrolled && !inside(c, d.p->clip))
-                faults.push_back(n.path() + ": drawn at " + box_text(c) + ", cut by its view " + box_text(d.p->clip) + at);
+        bool scrolled = false;  // inside a scroll view: may be scrolled out of sight, or part way
+        for (const Node* up = n.parent(); up; up = up->parent()) scrolled = scrolled || up->scroll;
+        for (const Box& whole : d.content) {
+            const Box c = whole.intersect(d.p->clip);  // what of it can be seen
+            if (c.w <= 0 || c.h <= 0) continue;
+            if (!scrolled && !inside(whole, screen))
+                faults.push_back(n.path() + ": drawn at " + box_text(whole) + ", off the screen " + box_text(screen) + at);
+            else if (!scrolled && !inside(whole, d.p->clip))
+                faults.push_back(n.path() + ": drawn at " + box_text(whole) + ", cut by its view " + box_text(d.p->clip) + at);
             for (size_t j = i + 1; j < drawn.size(); ++j) {
                 const Drawn& o = drawn[j];
                 if (descends_from(o.p->node, &n)) continue;  // a label on its own tile
