@@ -52,7 +52,7 @@ CARD_SIZE = 512          # card pictures (drawn at most 340 design pixels)
 ICON_SIZE = 256          # menu icons, buttons, ornaments, small ui emoji (at most 150)
 TILE_SIZE = (780, 750)   # word tiles of the day and month cards
 SKIN_SIZE = (900, 780)   # backdrops and frames, stretched over cards, the book and tiles
-WIDE_SIZE = {"menu_bg": (1920, 1080), "panel_bg": (1050, 690), "splash": (600, 600)}
+WIDE_SIZE = {"menu_bg": (1920, 1080), "panel_bg": (1200, 930), "splash": (600, 600)}
 FRAME_THICKNESS = 30
 # The Noto emoji as SVG (Apache-2.0), from the npm package @svgmoji/noto: one sprite of
 # <svg id="1F34E"> pictures, rendered here by rsvg-convert at EMOJI_RENDER pixels.

@@ -208,7 +208,9 @@ std::vector<std::string> layout_faults(const Scene& scene, Measure& measure, Win
                                      box_text(o.p->box) + at);
             }
         }
-        if (n.button && !n.path().starts_with("level22/") && (d.p->box.w < kMinTarget || d.p->box.h < kMinTarget))
+        // the parents' corner and the gate in front of it are for grown-ups
+        const bool grown_ups = n.path().starts_with("level22/") || n.path().starts_with("gate/");
+        if (n.button && !grown_ups && (d.p->box.w < kMinTarget || d.p->box.h < kMinTarget))
             faults.push_back(n.path() + ": a button of " + box_text(d.p->box) + ", smaller than 90 x 90" + at);
     }
     return faults;
@@ -274,10 +276,24 @@ TEST_F(LayoutCheck, EveryScreenOfTheShippedSceneShowsEveryTextAndPictureWhole) {
     for (Node* tile : levels->children()) {
         const std::string level = tile->name().substr(5);  // menu/levels/levelN
         ASSERT_TRUE(click(tile->path())) << tile->path();
-        std::string node;
-        for (Node* top : engine_->scene().root().children())
-            if (top->active() && (top->name() == "level" + level || top->name() == "Level" + level))
-                node = top->path();
+        auto open_level = [&] {
+            for (Node* top : engine_->scene().root().children())
+                if (top->active() && (top->name() == "level" + level || top->name() == "Level" + level))
+                    return top->path();
+            return std::string();
+        };
+        std::string node = open_level();
+        if (node.empty() && engine_->scene().find("gate") && engine_->scene().find("gate")->active()) {
+            // a grown-ups' tile: the gate, then the level opened as the gate would
+            check("gate");
+            ++screens;
+            ASSERT_TRUE(click("gate/box/close"));
+            Controller* menu = engine_->find_one("MainMenuManager");
+            ASSERT_NE(menu, nullptr);
+            engine_->call(*menu, engine_->classes().find("MainMenuManager")->op_index("LevelSelection" + level), {});
+            frames(1);
+            node = open_level();
+        }
         ASSERT_FALSE(node.empty()) << "level " << level << " did not open";
         check(node);
         ++screens;
