@@ -7,7 +7,8 @@
 #   tools/generate.sh sounds     only one part: pictures | sounds | music | fonts | scene
 #
 # Needs: g++, SDL2 + SDL2_ttf + SDL2_image dev packages, fonts-noto-color-emoji,
-# fonts-noto-core, flite, espeak-ng, sox with libsox-fmt-all, pngquant, python3.
+# fonts-noto-core, flite, espeak-ng, sox with libsox-fmt-all, ffmpeg, librsvg2-bin,
+# pngquant, npm, python3.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 part="${1:-}"
