@@ -51,6 +51,7 @@ SHIPPED_FONTS = ["NotoSans-Regular.ttf", "NotoSans-Bold.ttf", "NotoNastaliqUrdu-
 CARD_SIZE = 512          # card pictures (drawn at most 340 design pixels)
 ICON_SIZE = 256          # menu icons, buttons, ornaments, small ui emoji (at most 150)
 TILE_SIZE = (780, 750)   # word tiles of the day and month cards
+PAIR_SIZE = (768, 480)   # opposites: two things side by side, as wide as the card
 SKIN_SIZE = (900, 780)   # backdrops and frames, stretched over cards, the book and tiles
 WIDE_SIZE = {"menu_bg": (1920, 1080), "panel_bg": (1200, 930), "splash": (600, 600)}
 FRAME_THICKNESS = 30
@@ -99,6 +100,8 @@ def picture_job(recipe, out, kind, name):
         w, h = SKIN_SIZE
     elif kind == "card" and recipe.startswith("tile:"):
         w, h = TILE_SIZE
+    elif kind == "card" and recipe.startswith("pair:"):
+        w, h = PAIR_SIZE
     elif kind in ("ui", "icon", "skin-small"):
         w = h = ICON_SIZE
     else:

@@ -256,7 +256,7 @@ def skin_arrays(sc, ls):
 # Inside a card, what is drawn keeps INSET design pixels clear of the frame's border and
 # its rounded corners (the layout check in tests/sdl measures it).
 INSET = 40
-MARK = "#ff6f00"  # the ring around the strip's button of the card on show
+MARK = "#ffcc8088"  # a soft glow behind the strip's button of the card on show, in an orange ring
 
 
 def card_panel(sc, ls, i, c, rect, mark):
@@ -296,7 +296,7 @@ def card_panel(sc, ls, i, c, rect, mark):
         # a tap anywhere on the card says its word again
         kids.append(node("say", [0, 0, w, h], button=button(f"{ls.cls}.{ls.selectors()[i]}", ls.node)))
     # the strip marks the card on show: this ring sits behind its button there
-    kids.append(node("mark", mark, color=MARK))
+    kids.append(node("mark", mark, color=MARK, image=stretched(sc.pic("pictures/skins/frame4.png"))))
     return node(f"card{i}", rect, shown=(i == 0), children=kids)
 
 
@@ -464,7 +464,7 @@ def gallery_level(sc, gallery, book, speakers):
 def parents_corner(sc):
     credits = [
         "Kidcards: picture cards for children aged 2 to 6",
-        "Pictures: Noto Color Emoji (SIL Open Font License 1.1)",
+        "Pictures: Noto emoji (Apache License 2.0)",
         "Letters: Noto Sans and Noto Nastaliq Urdu (SIL OFL 1.1)",
         "Voices: flite (slt voice) and eSpeak NG (Urdu)",
         "Music: an original tune made with SoX",
