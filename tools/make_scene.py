@@ -256,7 +256,7 @@ def skin_arrays(sc, ls):
 # Inside a card, what is drawn keeps INSET design pixels clear of the frame's border and
 # its rounded corners (the layout check in tests/sdl measures it).
 INSET = 40
-MARK = "#ffcc8088"  # a soft glow behind the strip's button of the card on show, in an orange ring
+MARK = "#ffa726b0"  # a soft glow behind the strip's button of the card on show, in an orange ring
 
 
 def card_panel(sc, ls, i, c, rect, mark):
@@ -271,10 +271,11 @@ def card_panel(sc, ls, i, c, rect, mark):
         top = 0.36 * (h - 2 * INSET)
         kids.append(node("word", [INSET, INSET + top, inner, h - 2 * INSET - top], text=text(c["word"], 84)))
     elif ls.style == "pair":
-        # two things side by side, as wide as the card
-        kids.append(node("picture", [INSET, INSET, inner, inner * 0.625], image=picture))
-        kids.append(node("word", [INSET, INSET + inner * 0.625 + 10, inner, h - 2 * INSET - inner * 0.625 - 10],
-                         text=text(c["word"], 56)))
+        # two things side by side, nearly as wide as the card (clear of the ornament's corner)
+        pw = inner - 60
+        kids.append(node("picture", [(w - pw) / 2, INSET + 16, pw, pw * 0.625], image=picture))
+        top = INSET + 16 + pw * 0.625 + 10
+        kids.append(node("word", [INSET, top, inner, h - INSET - top], text=text(c["word"], 56)))
     else:
         word = c["word"]
         if ls.style == "spell":
@@ -344,7 +345,7 @@ def lesson_screen(sc, ls):
     nxt, prv = ls.buttons
     card = card_rect(ls)
     # each card's ring, in the panel's own coordinates, around its button on the strip
-    marks = [[r[0] - 6 - card[0], r[1] - 6 - card[1], r[2] + 12, r[3] + 12] for r in strip_cells(ls)]
+    marks = [[r[0] - 7 - card[0], r[1] - 7 - card[1], r[2] + 14, r[3] + 14] for r in strip_cells(ls)]
     panels = [card_panel(sc, ls, i, c, [0, 0, card[2], card[3]], marks[i]) for i, c in enumerate(ls.cards)]
     path = ls.node
     mid = card[1] + card[3] / 2
