@@ -19,6 +19,8 @@ class AudioChannel;
 class Slider;
 class ScrollView;
 class AdDisplay;
+class RecordingStore;
+class VoiceInput;
 
 enum class LogLevel { info, error };
 
@@ -71,6 +73,10 @@ public:
     virtual bool deterministic() const { return false; }
 
     virtual AdDisplay* ad_display() { return nullptr; }
+    // A parent's recordings, played instead of the shipped sounds of their
+    // keys, and the microphone that makes them; none where there are none.
+    virtual RecordingStore* recordings() { return nullptr; }
+    virtual VoiceInput* voice_input() { return nullptr; }
 
     // How many of the calls above changed something that can be seen or
     // heard (showing a shown node does not; a log line does). The scene's

@@ -614,6 +614,89 @@ def gate_screen(sc):
                 controllers=[{"class": "parentalGate", "fields": fields}])
 
 
+# ---- record mode: a parent's own voice ------------------------------------------------------
+#
+# The parents' corner switches record mode on and off, and exports or imports every recording.
+# In record mode each narrated card and each letter of the Urdu board shows a record button that
+# opens the recorder on its channel's sound.
+
+def record_badge(rect, channel):
+    return node("record", rect, shown=False, color="#c62828ee",
+                text=text("\u25cf Rec", 26, "#ffffff"), button=button("voiceRecorder.open", arg=channel))
+
+
+def add_record_buttons(nodes, urdu):
+    """Appends a record button to every card panel whose lesson narrates it, and to every Urdu
+    letter; returns their paths."""
+    paths = []
+    by_path = dict(walk_paths(nodes))
+    for n in nodes:
+        for c in n.get("controllers", []):
+            fields = c["fields"]
+            panels = fields.get("panels")
+            if not panels:
+                continue
+            channels = [v for v in fields.values() if isinstance(v, list) and len(v) == len(panels)
+                        and all(isinstance(x, str) and x.startswith("audio/") for x in v)]
+            if not channels:
+                continue
+            for panel, channel in zip(panels, channels[0]):
+                w = by_path[panel]["rect"][2]
+                by_path[panel].setdefault("children", []).append(record_badge([w - 150, 10, 140, 56], channel))
+                paths.append(f"{panel}/record")
+    board = by_path["Level1/letters"]
+    channel_of = {r["word"]: f"audio/urdu/{int(r['card']):02d}" for r in urdu}
+    for letter in board["children"]:
+        w = letter["rect"][2]
+        letter.setdefault("children", []).append(
+            node("record", [w - 56, 0, 56, 36], shown=False, color="#c62828ee",
+                 text=text("\u25cf", 24, "#ffffff"), button=button("voiceRecorder.open", arg=channel_of[letter["name"]])))
+        paths.append(f"Level1/letters/{letter['name']}/record")
+    return paths
+
+
+def voice_corner_buttons(corner):
+    """Record mode, export and import, top right of the parents' corner."""
+    items = [("recordMode", "Record voices", "voiceRecorder.toggle_mode"),
+             ("exportVoices", "Export voices", "voiceRecorder.export_all"),
+             ("importVoices", "Import voices", "voiceRecorder.import_all")]
+    for i, (name, label, call) in enumerate(items):
+        corner["children"].append(node(name, [1000 + i * 92, 12, 84, 60], color="#7e57c2ff",
+                                       text=text("\u25cf" if i == 0 else ("\u2191" if i == 1 else "\u2193"), 32, "#ffffff"),
+                                       button=button(call),
+                                       children=[node("label", [-14, 62, 112, 30], text=text(label, 16))]))
+
+
+def recorder_screen(record_paths):
+    def key(name, x, label, call, shown=True):
+        return node(name, [x, 330, 150, 70], shown=shown, color="#5e35b1ff", text=text(label, 26, "#ffffff"),
+                    button=button(call))
+    box = node("box", [190, 110, 900, 440], color="#fffdf7ff", children=[
+        node("title", [40, 20, 820, 60], text=text("Your voice", 40)),
+        node("message", [40, 100, 820, 90], text=text("Press Record and say the word.", 28)),
+        node("meterBack", [100, 210, 700, 40], color="#d1c4e9ff", children=[
+            node("meter", [0, 0, 700, 40], color="#43a047ff")]),
+        key("record", 30, "Record", "voiceRecorder.record"),
+        key("play", 200, "Play", "voiceRecorder.play", False),
+        key("keep", 370, "Keep", "voiceRecorder.keep", False),
+        key("discard", 540, "Discard", "voiceRecorder.discard", False),
+        key("close", 710, "Close", "voiceRecorder.close"),
+        node("builtIn", [250, 270, 400, 50], shown=False, color="#8d6e63ff",
+             text=text("Use the built-in voice", 24, "#ffffff"), button=button("voiceRecorder.use_built_in")),
+    ])
+    b = "recorder/box"
+    fields = {"panel": "recorder", "title": f"{b}/title", "message": f"{b}/message", "meter": f"{b}/meterBack/meter",
+              "playButton": f"{b}/play", "keepButton": f"{b}/keep", "discardButton": f"{b}/discard",
+              "builtInButton": f"{b}/builtIn", "modeLabel": "level22/recordMode/label", "recordButtons": record_paths}
+    return node("recorder", [0, 0, W, H], shown=False, color="#000000aa", children=[box],
+                controllers=[{"class": "voiceRecorder", "fields": fields}])
+
+
+def record_mode(nodes, urdu, corner):
+    voice_corner_buttons(corner)
+    return [recorder_screen(add_record_buttons(nodes, urdu))]
+
+
 def splash(sc):
     return node("splash", [0, 0, W, H], color="#fff3e0", children=[
         node("picture", [440, 90, 400, 400], image=sc.pic("pictures/ui/splash.png")),
@@ -663,6 +746,7 @@ def build(rows, table):
     # lesson's back-key stop silences its narration before the menu's back key hides it.
     nodes += [node("menuControl", controllers=[{"class": "MainMenuManager", "fields": menu_fields(table, intros)}])]
     nodes += [sound_panel(sc), gate_screen(sc), splash(sc)]
+    nodes[-1:-1] = record_mode(nodes, urdu, levels[22])
     scene = {"design": {"width": W, "height": H}, "camera": {"orthographic_size": 5},
              "pictures": dict(sorted(sc.pictures.items())), "sounds": dict(sorted(sc.sounds.items())),
              "nodes": nodes}
@@ -729,7 +813,7 @@ def every_level_script(scene, table):
                 out += [f"click {node_path}/hush", "tick"]
         elif lv == 1:
             for p, n in walk_paths(scene["nodes"]):
-                if p.startswith("Level1/letters/") and "button" in n:
+                if p.startswith("Level1/letters/") and p.count("/") == 2 and "button" in n:
                     out += [f"click {p}", "tick"]
         elif lv == 20:
             out += ["click level20/gallery/strip/item0", "tick", "click level20/gallery/strip/item1", "tick"]

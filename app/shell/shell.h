@@ -11,5 +11,6 @@ void register_splash(ClassRegistry& classes);            // splash.cpp
 void register_screen_utilities(ClassRegistry& classes);  // screen_utilities.cpp
 void register_parental_gate(ClassRegistry& classes);     // parental_gate.cpp
 void register_grown_up_settings(ClassRegistry& classes); // grown_up_settings.cpp
+void register_voice_recorder(ClassRegistry& classes);    // voice_recorder.cpp
 
 }  // namespace kc

@@ -8,6 +8,7 @@ void register_shell(ClassRegistry& classes) {
     register_screen_utilities(classes);
     register_parental_gate(classes);
     register_grown_up_settings(classes);
+    register_voice_recorder(classes);
 }
 
 }  // namespace kc

@@ -16,7 +16,31 @@ void HeadlessBackend::on_image(const ImageWidget& w, const Picture& p) {
 void HeadlessBackend::on_text(const TextWidget& w, std::string_view value) {
     line("text " + w.path() + " " + std::string(value));
 }
-void HeadlessBackend::on_play(const AudioChannel& a) { line("play " + a.path()); }
+// The trace says which channel plays; a recording of its sound plays
+// instead, and a broken one adds its error line.
+void HeadlessBackend::on_play(const AudioChannel& a) {
+    line("play " + a.path());
+    if (recordings_ && a.clip) recordings_->file_for(a.clip->name());
+}
+
+bool ScriptedVoiceInput::start(float seconds, std::string* problem) {
+    if (!take_) {
+        *problem = kNoMicrophone;
+        return false;
+    }
+    seconds_ = seconds;
+    return true;
+}
+
+float ScriptedVoiceInput::level() { return take_ ? peak_level(take_->samples, take_->samples.size()) : 0; }
+
+Clip ScriptedVoiceInput::finish() {
+    if (!take_) return {};
+    Clip out = *take_;
+    auto most = static_cast<std::size_t>(seconds_ * static_cast<float>(out.rate));
+    if (out.samples.size() > most) out.samples.resize(most);
+    return out;
+}
 void HeadlessBackend::on_stop(const AudioChannel& a) { line("stop " + a.path()); }
 void HeadlessBackend::on_pause(const AudioChannel& a) { line("pause " + a.path()); }
 void HeadlessBackend::on_volume(const AudioChannel& a, float v) {

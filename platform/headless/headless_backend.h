@@ -8,8 +8,26 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/recordings.h"
+#include "platform/voice_input.h"
 
 namespace kc {
+
+// The microphone of a script: the take it will hear next (or none, as if
+// there were no microphone). A take comes in whole on the first frame.
+class ScriptedVoiceInput : public VoiceInput {
+public:
+    void script(std::optional<Clip> take) { take_ = std::move(take); }
+    bool start(float seconds, std::string* problem) override;
+    bool running() override { return false; }
+    float level() override;
+    Clip finish() override;
+    void play(const Clip&) override {}
+
+private:
+    std::optional<Clip> take_;
+    float seconds_ = 0;
+};
 
 class HeadlessBackend : public Backend {
 public:
@@ -39,12 +57,16 @@ public:
     ScreenSize screen() const override { return screen_; }
     std::optional<AdOutcome> next_ad_outcome(std::string_view format) override;
     bool deterministic() const override { return true; }
+    RecordingStore* recordings() override { return recordings_; }
+    VoiceInput* voice_input() override { return &voice_; }
 
     void set_android(bool android) { android_ = android; }
     void set_back_held(bool held) { back_held_ = held; }
     void set_screen(ScreenSize size) { screen_ = size; }
     void script_ad(const std::string& format, AdOutcome outcome) { ads_[format].push_back(std::move(outcome)); }
     void line(std::string_view text);
+    void set_recordings(RecordingStore* store) { recordings_ = store; }
+    ScriptedVoiceInput& scripted_voice() { return voice_; }
 
 private:
     std::ostream* out_;
@@ -52,6 +74,8 @@ private:
     bool back_held_ = false;
     ScreenSize screen_{1280, 720};
     std::map<std::string, std::deque<AdOutcome>, std::less<>> ads_;
+    RecordingStore* recordings_ = nullptr;
+    ScriptedVoiceInput voice_;
 };
 
 }  // namespace kc

@@ -1,6 +1,9 @@
 #include "platform/headless/runner.h"
 
+#include <stdlib.h>
+
 #include <charconv>
+#include <filesystem>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -62,6 +65,43 @@ std::int32_t parse_int(const std::string& s) {
     return v;
 }
 
+Clip read_take(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ScriptError{"cannot open \"" + file + "\""};
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::string why;
+    auto clip = decode_wav(bytes.str(), &why);
+    if (!clip) throw ScriptError{file + ": " + why};
+    return *clip;
+}
+
+// The folder the recordings of one run live in.
+class RecordingsDir {
+public:
+    explicit RecordingsDir(const std::string& given) {
+        if (!given.empty()) {
+            path_ = given;
+            return;
+        }
+        std::string pattern = (std::filesystem::temp_directory_path() / "kidcards-recordings-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) owned_ = true;
+        root_ = pattern;
+        path_ = root_ / "recordings";
+    }
+    ~RecordingsDir() {
+        std::error_code ec;
+        if (owned_) std::filesystem::remove_all(root_, ec);
+    }
+    RecordingsDir(const RecordingsDir&) = delete;
+    RecordingsDir& operator=(const RecordingsDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path root_, path_;
+    bool owned_ = false;
+};
+
 // One script line: its words, its own text and whether it runs or is only
 // checked for its form.
 struct Line {
@@ -95,7 +135,18 @@ extern const std::size_t kVerbCount;
 class Runner {
 public:
     Runner(std::ostream& out, const ClassRegistry& classes, const RunnerOptions& options)
-        : backend_(out), engine_(backend_, prefs_, classes, options.setup), options_(options) {}
+        : backend_(out),
+          engine_(backend_, prefs_, classes, options.setup),
+          options_(options),
+          recordings_dir_(options.recordings_dir),
+          recordings_(
+              recordings_dir_.path(), [this](const std::string& t) { backend_.on_log(LogLevel::info, t); },
+              [this](const std::string& t) { backend_.on_log(LogLevel::error, t); }) {
+        backend_.set_recordings(&recordings_);
+    }
+    ~Runner() { backend_.set_recordings(nullptr); }
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
 
     // The program starts at the first command that needs it, so that the
     // lines before it (pref, platform, ad, key, screen) set up the device.
@@ -108,6 +159,7 @@ public:
     HeadlessBackend& backend() { return backend_; }
     Engine& engine() { return engine_; }
     MemoryPrefs& prefs() { return prefs_; }
+    RecordingStore& recordings() { return recordings_; }
 
     // Checks a line's form without running it.
     void check(const std::string& line) { execute(Line{line, words(line), false}); }
@@ -169,6 +221,8 @@ private:
     MemoryPrefs prefs_;
     Engine engine_;
     const RunnerOptions& options_;
+    RecordingsDir recordings_dir_;
+    RecordingStore recordings_;
 };
 
 const Verb kVerbs[] = {
@@ -244,6 +298,29 @@ const Verb kVerbs[] = {
          if (!l.live) return;
          if (!r.engine().scene().camera) throw ScriptError{"the scene has no camera"};
          r.engine().scene().camera->orthographic_size = size;
+     }},
+    {"record", "KEY FILE", "keep a WAV file, trimmed and normalised, as the recording of a sound key", 2, 2, false,
+     [](Runner& r, const Line& l) {
+         const auto& w = l.words;
+         if (!RecordingStore::valid_key(w[1])) throw ScriptError{"\"" + w[1] + "\" is not a sound key"};
+         if (!l.live) return;
+         Clip take = prepare_take(read_take(w[2]));
+         if (take.samples.empty()) throw ScriptError{w[2] + ": no voice in it, only silence"};
+         r.recordings().keep(w[1], take);
+     }},
+    {"capture", "FILE|none", "what the microphone hears on the next take (a WAV file), or no microphone", 1, 1,
+     false,
+     [](Runner& r, const Line& l) {
+         const auto& w = l.words;
+         if (l.live) r.backend().scripted_voice().script(w[1] == "none" ? std::nullopt : std::optional(read_take(w[1])));
+     }},
+    {"recordings", "export|import FILE", "write every recording to a tar archive, or read them from one", 2, 2,
+     false,
+     [](Runner& r, const Line& l) {
+         const auto& w = l.words;
+         if (w[1] != "export" && w[1] != "import") throw ScriptError{"usage: recordings export|import FILE"};
+         if (l.live && w[1] == "export") r.recordings().export_to(w[2]);
+         if (l.live && w[1] == "import") r.recordings().import_from(w[2]);
      }},
 };
 const std::size_t kVerbCount = std::size(kVerbs);

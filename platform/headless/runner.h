@@ -16,6 +16,8 @@ struct RunnerOptions {
     std::string scene_file;
     std::string scene_text;  // used instead of the file when set (tests)
     Engine::Setup setup;
+    // Where the recordings live; empty: a fresh folder, removed at the end.
+    std::string recordings_dir;
 };
 
 // Returns the exit status: 0, 1 when the scene cannot be loaded, 2 for a

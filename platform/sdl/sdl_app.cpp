@@ -19,6 +19,7 @@
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_voice_input.h"
 
 namespace kc {
 
@@ -55,6 +56,17 @@ struct SdlLibraries {
     SdlLibraries(const SdlLibraries&) = delete;
     SdlLibraries& operator=(const SdlLibraries&) = delete;
 };
+
+// Recordings live beside the preferences, in the user's data folder.
+std::unique_ptr<RecordingStore> open_recordings(const StderrLog& log) {
+    char* dir = SDL_GetPrefPath("Kidcards", "kidcards");
+    if (!dir) return nullptr;
+    std::string folder = std::string(dir) + "recordings";
+    SDL_free(dir);
+    return std::make_unique<RecordingStore>(
+        folder, [&log](const std::string& text) { log.info(text); },
+        [&log](const std::string& text) { log.error(text); });
+}
 
 std::unique_ptr<PrefStore> open_prefs(const StderrLog& log) {
     char* dir = SDL_GetPrefPath("Kidcards", "kidcards");
@@ -99,6 +111,8 @@ struct SdlApp::Impl {
     std::unique_ptr<AdView> ads;
     std::unique_ptr<SdlBackend> backend;
     std::unique_ptr<PrefStore> prefs;
+    std::unique_ptr<RecordingStore> recordings;
+    std::unique_ptr<SdlVoiceInput> voice;
     std::unique_ptr<Engine> engine;
     Uint64 started = 0;
     Uint32 wake_event = 0;  // posted by other threads when they queue work for the main thread
@@ -154,6 +168,9 @@ SdlApp::Impl::Impl(const SdlOptions& o, const std::string& content, const ClassR
     backend = std::make_unique<SdlBackend>(log, *audio, *ads, options.android);
     update_screen_size();
     prefs = open_prefs(log);
+    recordings = open_recordings(log);
+    voice = std::make_unique<SdlVoiceInput>(log, *audio);
+    backend->attach_voice(recordings.get(), voice.get());
     if (options.kiosk) prefs->set(kKioskKey, 1);
     follow_settings();
     engine = std::make_unique<Engine>(*backend, *prefs, classes, std::move(setup));

@@ -36,6 +36,8 @@ bool SdlAudio::open_device() {
 SdlAudio::~SdlAudio() {
     if (!open_) return;
     Mix_HaltChannel(-1);
+    drop_recordings();
+    if (take_) Mix_FreeChunk(take_);
     for (auto& [file, d] : chunks_)
         if (d.chunk) Mix_FreeChunk(d.chunk);
     Mix_CloseAudio();
@@ -50,7 +52,7 @@ void SdlAudio::reset() {
 SdlAudio::Voice& SdlAudio::voice(const AudioChannel& channel) {
     auto [it, added] = voices_.try_emplace(&channel);
     if (added) {
-        int index = static_cast<int>(voices_.size()) - 1;
+        int index = static_cast<int>(voices_.size());  // mixer channel 0 plays takes
         if (index >= allocated_) allocated_ = Mix_AllocateChannels(allocated_ * 2);
         it->second.mixer = index;
         apply_volume(it->second, mixer_volume(channel.volume()));
@@ -92,7 +94,39 @@ void SdlAudio::trim_chunks(const Mix_Chunk* keep) {
     }
 }
 
-void SdlAudio::play(const AudioChannel& channel, const std::string& base_dir) {
+void SdlAudio::drop_recordings() {
+    for (auto& [key, c] : recordings_)
+        if (c) Mix_FreeChunk(c);  // also halts a channel still playing it
+    recordings_.clear();
+}
+
+Mix_Chunk* SdlAudio::recording(RecordingStore& store, const std::string& key) {
+    if (store.generation() != recordings_generation_) {
+        drop_recordings();
+        recordings_generation_ = store.generation();
+    }
+    auto found = recordings_.find(key);
+    if (found != recordings_.end()) return found->second;
+    Mix_Chunk* c = nullptr;
+    if (auto file = store.file_for(key)) {
+        c = Mix_LoadWAV(file->c_str());
+        if (!c) store.mark_broken(key, Mix_GetError());
+    }
+    recordings_[key] = c;
+    return c;
+}
+
+void SdlAudio::play_take(const Clip& clip) {
+    if (!open_device()) return;
+    if (take_) Mix_FreeChunk(take_);
+    std::string wav = encode_wav(clip);
+    take_ = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    if (!take_) return log_->error(std::string("cannot play the take: ") + Mix_GetError());
+    Mix_Volume(kTakeChannel, muted_ ? 0 : MIX_MAX_VOLUME);
+    Mix_PlayChannel(kTakeChannel, take_, 0);
+}
+
+void SdlAudio::play(const AudioChannel& channel, const std::string& base_dir, RecordingStore* recordings) {
     if (!channel.clip || !open_device()) return;
     Voice& v = voice(channel);
     if (v.paused) {
@@ -103,7 +137,8 @@ void SdlAudio::play(const AudioChannel& channel, const std::string& base_dir) {
         }
     }
     const std::string& file = channel.clip->file();
-    Mix_Chunk* c = chunk(file.starts_with('/') ? file : base_dir + "/" + file);
+    Mix_Chunk* c = recordings ? recording(*recordings, channel.clip->name()) : nullptr;
+    if (!c) c = chunk(file.starts_with('/') ? file : base_dir + "/" + file);
     if (!c) return;
     apply_volume(v, mixer_volume(channel.volume()));
     Mix_PlayChannel(v.mixer, c, channel.loop ? -1 : 0);

@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/recordings.h"
 #include "platform/scene.h"
 #include "platform/sdl/log.h"
 
@@ -32,7 +33,11 @@ public:
     bool open() const { return open_; }
     // Opens the sound device unless it is open or was tried; false without one.
     bool open_device();
-    void play(const AudioChannel& channel, const std::string& base_dir);
+    // Plays the channel's sound, or the recording of its key in
+    // `recordings` when there is one that decodes.
+    void play(const AudioChannel& channel, const std::string& base_dir, RecordingStore* recordings = nullptr);
+    // Plays a take that is not kept yet, on a channel of its own.
+    void play_take(const Clip& clip);
     void stop(const AudioChannel& channel);
     void pause(const AudioChannel& channel);
     void set_volume(const AudioChannel& channel, float volume);
@@ -51,6 +56,8 @@ private:
     void apply_volume(Voice& v, int volume);
     Voice& voice(const AudioChannel& channel);
     Mix_Chunk* chunk(const std::string& file);
+    Mix_Chunk* recording(RecordingStore& store, const std::string& key);
+    void drop_recordings();
 
     const StderrLog* log_;
     bool mute_;
@@ -71,6 +78,11 @@ private:
     std::unordered_map<std::string, Decoded> chunks_;
     std::size_t chunk_bytes_ = 0;
     std::uint64_t plays_ = 0;
+    // Decoded recordings, of the store's generation `recordings_generation_`.
+    std::unordered_map<std::string, Mix_Chunk*> recordings_;
+    int recordings_generation_ = -1;
+    Mix_Chunk* take_ = nullptr;
+    static constexpr int kTakeChannel = 0;
 };
 
 }  // namespace kc

@@ -36,7 +36,7 @@ void SdlBackend::on_image(const ImageWidget& widget, const Picture& picture) {
 }
 
 void SdlBackend::on_play(const AudioChannel& a) {
-    audio_->play(a, engine_ && engine_->loaded() ? engine_->scene().base_dir : ".");
+    audio_->play(a, engine_ && engine_->loaded() ? engine_->scene().base_dir : ".", recordings_);
 }
 
 void SdlBackend::on_url(std::string_view url) {

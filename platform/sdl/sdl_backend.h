@@ -12,6 +12,7 @@
 #include "platform/sdl/ad_view.h"
 #include "platform/sdl/log.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/voice_input.h"
 
 namespace kc {
 
@@ -46,6 +47,9 @@ public:
     bool back_key_held() const override { return back_down_ || back_pressed_; }
     ScreenSize screen() const override { return screen_; }
     AdDisplay* ad_display() override { return ads_; }
+    RecordingStore* recordings() override { return recordings_; }
+    VoiceInput* voice_input() override { return voice_; }
+    void attach_voice(RecordingStore* recordings, VoiceInput* voice) { recordings_ = recordings, voice_ = voice; }
 
     void mark_dirty() { dirty_ = true; }
     // Whether something changed since the last call.
@@ -71,6 +75,8 @@ private:
     SdlAudio* audio_;
     AdView* ads_;
     Engine* engine_ = nullptr;
+    RecordingStore* recordings_ = nullptr;
+    VoiceInput* voice_ = nullptr;
     bool android_;
     bool dirty_ = true;
     bool quit_ = false;

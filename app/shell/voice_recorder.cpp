@@ -1,0 +1,153 @@
+#include "app/shell/voice_recorder.h"
+
+#include "app/shell/shell.h"
+#include "platform/engine.h"
+#include "platform/recordings.h"
+#include "platform/voice_input.h"
+
+namespace kc {
+
+namespace {
+
+void set_text(const Ref<Node>& node, const std::string& text) {
+    Node& n = *node;
+    if (!n.text) throw Stop(n.path() + " has no text");
+    n.text->set(text);
+}
+
+void shown(Node& node, bool on) {
+    if (on) node.show();
+    else node.hide();
+}
+
+}  // namespace
+
+RecordingStore& voiceRecorder::store() {
+    RecordingStore* s = ctx().backend().recordings();
+    if (!s) throw Stop("this device keeps no recordings");
+    return *s;
+}
+
+void voiceRecorder::start() {
+    set_text(modeLabel, std::string("Record voices: ") + (mode_ ? "on" : "off"));
+}
+
+void voiceRecorder::toggle_mode() {
+    mode_ = !mode_;
+    for (int i = 0; i < recordButtons.length(); ++i) shown(recordButtons[i], mode_);
+    start();
+}
+
+void voiceRecorder::say(const std::string& text) { set_text(message, text); }
+
+void voiceRecorder::show_actions() {
+    bool have_take = !take_.samples.empty();
+    shown(*playButton, have_take);
+    shown(*keepButton, have_take);
+    shown(*discardButton, have_take);
+    shown(*builtInButton, !have_take && store().has(key_));
+}
+
+void voiceRecorder::open(const std::string& channel_path) {
+    Node* channel = ctx().engine().scene().find(channel_path);
+    if (!channel || !channel->audio || !channel->audio->clip) throw Stop("no sound channel at " + channel_path);
+    key_ = channel->audio->clip->name();
+    take_ = {};
+    listening_ = false;
+    set_text(title, "Your voice for " + key_.substr(key_.rfind('/') + 1));
+    say(store().has(key_) ? "This card speaks in your voice. Record again, or use the built-in voice."
+                          : "Press Record and say the word.");
+    meter->set_local_scale(0, 1, 1);
+    show_actions();
+    panel->show();
+}
+
+void voiceRecorder::record() {
+    VoiceInput* input = ctx().backend().voice_input();
+    std::string problem = kNoMicrophone;
+    take_ = {};
+    show_actions();
+    if (!input || !input->start(kMaxTakeSeconds, &problem)) return say(problem);
+    listening_ = true;
+    say("Listening...");
+}
+
+void voiceRecorder::tick() {
+    if (!listening_) return;
+    VoiceInput& input = *ctx().backend().voice_input();
+    meter->set_local_scale(input.level(), 1, 1);
+    if (input.running()) return;
+    listening_ = false;
+    meter->set_local_scale(0, 1, 1);
+    take_ = prepare_take(input.finish());
+    say(take_.samples.empty() ? "No voice was heard. Try again, a little closer."
+                              : "Play it, then keep it or discard it.");
+    show_actions();
+}
+
+void voiceRecorder::play() {
+    if (take_.samples.empty()) return;
+    if (VoiceInput* input = ctx().backend().voice_input()) input->play(take_);
+}
+
+void voiceRecorder::keep() {
+    if (take_.samples.empty()) return;
+    bool ok = store().keep(key_, take_);
+    take_ = {};
+    say(ok ? "Kept. The card now speaks in your voice." : "The recording could not be kept.");
+    show_actions();
+}
+
+void voiceRecorder::discard() {
+    take_ = {};
+    say("Discarded. Press Record to try again.");
+    show_actions();
+}
+
+void voiceRecorder::use_built_in() {
+    store().remove(key_);
+    say("The built-in voice is back.");
+    show_actions();
+}
+
+void voiceRecorder::close() {
+    if (listening_) {
+        listening_ = false;
+        ctx().backend().voice_input()->finish();
+    }
+    take_ = {};
+    panel->hide();
+}
+
+void voiceRecorder::export_all() { store().export_to(store().archive_path()); }
+
+void voiceRecorder::import_all() { store().import_from(store().archive_path()); }
+
+void voiceRecorder::register_class(ClassRegistry& classes) {
+    classes.add(ClassBuilder<voiceRecorder>("voiceRecorder")
+                    .field("panel", &voiceRecorder::panel)
+                    .field("title", &voiceRecorder::title)
+                    .field("message", &voiceRecorder::message)
+                    .field("meter", &voiceRecorder::meter)
+                    .field("playButton", &voiceRecorder::playButton)
+                    .field("keepButton", &voiceRecorder::keepButton)
+                    .field("discardButton", &voiceRecorder::discardButton)
+                    .field("builtInButton", &voiceRecorder::builtInButton)
+                    .field("modeLabel", &voiceRecorder::modeLabel)
+                    .field("recordButtons", &voiceRecorder::recordButtons)
+                    .op("toggle_mode", &voiceRecorder::toggle_mode)
+                    .op("open", &voiceRecorder::open)
+                    .op("record", &voiceRecorder::record)
+                    .op("play", &voiceRecorder::play)
+                    .op("keep", &voiceRecorder::keep)
+                    .op("discard", &voiceRecorder::discard)
+                    .op("use_built_in", &voiceRecorder::use_built_in)
+                    .op("close", &voiceRecorder::close)
+                    .op("export_all", &voiceRecorder::export_all)
+                    .op("import_all", &voiceRecorder::import_all)
+                    .build());
+}
+
+void register_voice_recorder(ClassRegistry& classes) { voiceRecorder::register_class(classes); }
+
+}  // namespace kc

@@ -1,0 +1,52 @@
+// The grown-ups' record mode. Switched on in the parents' corner, it shows a
+// record button on every narrated card and every letter of the Urdu board;
+// that button opens the recorder on the sound of its channel: record up to
+// three seconds, hear the take, keep it (the card then speaks in that voice)
+// or discard it, or go back to the built-in voice. The mode is never kept
+// across restarts, so a child never finds it on.
+#pragma once
+
+#include "platform/controller.h"
+#include "platform/ref.h"
+#include "platform/registry.h"
+#include "platform/voice.h"
+
+namespace kc {
+
+class voiceRecorder : public Controller {
+public:
+    Ref<Node> panel;               // the recorder, drawn over everything
+    Ref<Node> title;               // a text naming the sound
+    Ref<Node> message;             // a text: what to do, or what went wrong
+    Ref<Node> meter;               // scaled across by the input level
+    Ref<Node> playButton, keepButton, discardButton, builtInButton;
+    Ref<Node> modeLabel;           // a text: "Record voices: on" or "... off"
+    RefArray<Node> recordButtons;  // shown only in record mode
+
+    void start() override;
+    void tick() override;
+    void toggle_mode();
+    void open(const std::string& channel_path);
+    void record();
+    void play();
+    void keep();
+    void discard();
+    void use_built_in();
+    void close();
+    void export_all();
+    void import_all();
+
+    static void register_class(ClassRegistry& classes);
+
+private:
+    void say(const std::string& text);
+    void show_actions();
+    RecordingStore& store();
+
+    bool mode_ = false;
+    bool listening_ = false;
+    std::string key_;
+    Clip take_;
+};
+
+}  // namespace kc

@@ -1,0 +1,303 @@
+#include "platform/recordings.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/atomic_file.h"
+
+namespace kc {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kBlock = 512;
+
+std::optional<std::string> read_file(const fs::path& file, std::size_t limit, std::string* why) {
+    std::error_code ec;
+    auto size = fs::file_size(file, ec);
+    if (ec) {
+        if (why) *why = ec.message();
+        return std::nullopt;
+    }
+    if (size > limit) {
+        if (why) *why = std::to_string(size) + " bytes, more than the " + std::to_string(limit) + " allowed";
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) {
+        if (why) *why = "cannot read it";
+        return std::nullopt;
+    }
+    return text.str();
+}
+
+bool key_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+void octal(char* field, std::size_t width, std::uint64_t value) {
+    std::snprintf(field, width, "%0*llo", static_cast<int>(width - 1), static_cast<unsigned long long>(value));
+}
+
+std::optional<std::uint64_t> parse_octal(std::string_view field) {
+    std::uint64_t v = 0;
+    bool digits = false;
+    for (char c : field) {
+        if (c == '\0' || c == ' ') {
+            if (digits) break;
+            continue;
+        }
+        if (c < '0' || c > '7' || v > (std::uint64_t(1) << 40)) return std::nullopt;
+        v = v * 8 + static_cast<std::uint64_t>(c - '0');
+        digits = true;
+    }
+    if (!digits) return std::nullopt;
+    return v;
+}
+
+unsigned checksum(const char* header) {
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < kBlock; ++i)
+        sum += (i >= 148 && i < 156) ? unsigned(' ') : static_cast<unsigned char>(header[i]);
+    return sum;
+}
+
+std::string field(const char* at, std::size_t width) { return std::string(at, strnlen(at, width)); }
+
+}  // namespace
+
+std::string make_tar(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string out;
+    for (auto& [name, bytes] : entries) {
+        char h[kBlock] = {};
+        std::memcpy(h, name.data(), std::min<std::size_t>(name.size(), 100));
+        octal(h + 100, 8, 0644);
+        octal(h + 108, 8, 0);
+        octal(h + 116, 8, 0);
+        octal(h + 124, 12, bytes.size());
+        octal(h + 136, 12, 0);
+        h[156] = '0';
+        std::memcpy(h + 257, "ustar", 6);
+        std::memcpy(h + 263, "00", 2);
+        std::snprintf(h + 148, 8, "%06o", checksum(h));
+        h[155] = ' ';
+        out.append(h, kBlock);
+        out += bytes;
+        out.append((kBlock - bytes.size() % kBlock) % kBlock, '\0');
+    }
+    out.append(2 * kBlock, '\0');
+    return out;
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>> read_tar(std::string_view b, std::string* why) {
+    auto fail = [&](const std::string& text) {
+        if (why) *why = text;
+        return std::nullopt;
+    };
+    std::vector<std::pair<std::string, std::string>> out;
+    for (std::size_t at = 0;;) {
+        if (at + kBlock > b.size()) return fail("the archive ends without its closing blocks");
+        const char* h = b.data() + at;
+        if (std::all_of(h, h + kBlock, [](char c) { return c == '\0'; })) break;
+        std::string name = field(h, 100);
+        std::string prefix = std::string_view(h + 257, 5) == "ustar" ? field(h + 345, 155) : "";
+        if (!prefix.empty()) name = prefix + "/" + name;
+        auto sum = parse_octal(std::string_view(h + 148, 8));
+        if (!sum || *sum != checksum(h)) return fail("entry \"" + name + "\": bad header checksum");
+        char type = h[156];
+        if (type == '1' || type == '2') return fail("entry \"" + name + "\": links are refused");
+        if (type != '0' && type != '\0' && type != '5')
+            return fail("entry \"" + name + "\": only plain files are accepted (type '" + std::string(1, type) + "')");
+        auto size = parse_octal(std::string_view(h + 124, 12));
+        if (!size) return fail("entry \"" + name + "\": bad size field");
+        if (*size > kMaxRecordingBytes)
+            return fail("entry \"" + name + "\": " + std::to_string(*size) + " bytes, more than the " +
+                        std::to_string(kMaxRecordingBytes) + " a recording may have");
+        at += kBlock;
+        if (*size > b.size() - at) return fail("entry \"" + name + "\" runs past the end of the archive");
+        if (type != '5') out.emplace_back(name, std::string(b.substr(at, *size)));
+        at += (*size + kBlock - 1) / kBlock * kBlock;
+    }
+    return out;
+}
+
+RecordingStore::RecordingStore(fs::path dir, Sink info, Sink error)
+    : dir_(std::move(dir)), info_(std::move(info)), error_(std::move(error)) {}
+
+bool RecordingStore::valid_key(std::string_view key) {
+    if (key.empty() || key.size() > 90) return false;
+    std::size_t start = 0;
+    while (true) {
+        auto slash = key.find('/', start);
+        std::string_view word = key.substr(start, slash == std::string_view::npos ? key.npos : slash - start);
+        if (word.empty() || !std::all_of(word.begin(), word.end(), key_char)) return false;
+        if (slash == std::string_view::npos) return true;
+        start = slash + 1;
+    }
+}
+
+bool RecordingStore::has(const std::string& key) const {
+    std::error_code ec;
+    return valid_key(key) && fs::is_regular_file(fs::symlink_status(path_of(key), ec));
+}
+
+std::vector<std::string> RecordingStore::keys() const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    if (!fs::is_directory(dir_, ec)) return out;
+    for (auto it = fs::recursive_directory_iterator(dir_, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file() || it->is_symlink() || it->path().extension() != ".wav") continue;
+        auto rel = fs::relative(it->path(), dir_, ec).replace_extension().generic_string();
+        if (valid_key(rel)) out.push_back(rel);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::optional<fs::path> RecordingStore::file_for(const std::string& key) {
+    if (!has(key)) return std::nullopt;
+    auto [it, added] = checked_.try_emplace(key, true);
+    if (added) {
+        std::string why;
+        auto bytes = read_file(path_of(key), kMaxRecordingBytes, &why);
+        if (bytes && !decode_wav(*bytes, &why)) bytes.reset();
+        if (!bytes) {
+            it->second = false;
+            error_("recording " + path_of(key).string() + " is broken (" + why + "); playing the built-in voice");
+        }
+    }
+    if (!it->second) return std::nullopt;
+    return path_of(key);
+}
+
+void RecordingStore::mark_broken(const std::string& key, const std::string& why) {
+    auto& ok = checked_[key];
+    if (!ok) return;
+    ok = false;
+    error_("recording " + path_of(key).string() + " is broken (" + why + "); playing the built-in voice");
+}
+
+bool RecordingStore::inside_dir(const std::string& key, std::string* error) const {
+    // No folder on the way to the file may be a link that leads elsewhere.
+    fs::path at = dir_;
+    std::error_code ec;
+    fs::path rel = fs::path(key).parent_path();
+    for (auto& part : rel) {
+        at /= part;
+        auto st = fs::symlink_status(at, ec);
+        if (fs::is_symlink(st) || (fs::exists(st) && !fs::is_directory(st))) {
+            *error = at.string() + " is not a folder";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RecordingStore::write(const std::string& key, const Clip& clip, std::string* error) {
+    if (!valid_key(key)) {
+        *error = "\"" + key + "\" is not a sound key";
+        return false;
+    }
+    if (!inside_dir(key, error)) return false;
+    std::error_code ec;
+    fs::create_directories(path_of(key).parent_path(), ec);
+    if (ec) {
+        *error = "cannot make " + path_of(key).parent_path().string() + ": " + ec.message();
+        return false;
+    }
+    return write_file_atomically(path_of(key), encode_wav(clip), error);
+}
+
+bool RecordingStore::keep(const std::string& key, const Clip& clip) {
+    std::string error;
+    bool ok = write(key, clip, &error);
+    ++generation_;
+    checked_.clear();
+    if (!ok) {
+        error_("could not keep the recording of " + key + ": " + error);
+        return false;
+    }
+    char secs[32];
+    std::snprintf(secs, sizeof secs, "%.2f", static_cast<double>(clip.seconds()));
+    info_("kept the recording of " + key + " (" + secs + " s)");
+    return true;
+}
+
+bool RecordingStore::remove(const std::string& key) {
+    if (!has(key)) return false;
+    std::error_code ec;
+    fs::remove(path_of(key), ec);
+    ++generation_;
+    checked_.clear();
+    if (ec) {
+        error_("could not remove " + path_of(key).string() + ": " + ec.message());
+        return false;
+    }
+    info_("removed the recording of " + key + "; the built-in voice plays again");
+    return true;
+}
+
+bool RecordingStore::export_to(const fs::path& archive) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (auto& key : keys()) {
+        std::string why;
+        auto bytes = read_file(path_of(key), kMaxRecordingBytes, &why);
+        if (!bytes || !decode_wav(*bytes, &why)) {
+            error_("left out of the export: " + path_of(key).string() + " (" + why + ")");
+            continue;
+        }
+        entries.emplace_back(key + ".wav", std::move(*bytes));
+    }
+    std::string error;
+    if (!write_file_atomically(archive, make_tar(entries), &error)) {
+        error_("could not export the recordings to " + archive.string() + ": " + error);
+        return false;
+    }
+    info_("exported " + std::to_string(entries.size()) + " recordings to " + archive.string());
+    return true;
+}
+
+int RecordingStore::import_from(const fs::path& archive) {
+    auto refuse = [&](const std::string& why) {
+        error_("refused to import " + archive.string() + ": " + why);
+        return -1;
+    };
+    std::string why;
+    auto bytes = read_file(archive, kMaxArchiveBytes, &why);
+    if (!bytes) return refuse(why);
+    auto entries = read_tar(*bytes, &why);
+    if (!entries) return refuse(why);
+    std::vector<std::pair<std::string, Clip>> clips;
+    std::set<std::string> seen;
+    for (auto& [name, data] : *entries) {
+        std::string key = name.size() > 4 && name.ends_with(".wav") ? name.substr(0, name.size() - 4) : "";
+        if (!valid_key(key)) return refuse("entry \"" + name + "\" is not named KEY.wav with a sound key");
+        if (!seen.insert(key).second) return refuse("entry \"" + name + "\" appears twice");
+        auto clip = decode_wav(data, &why);
+        if (!clip) return refuse("entry \"" + name + "\": " + why);
+        if (clip->seconds() > kMaxRecordingSeconds) return refuse("entry \"" + name + "\" is longer than a recording may be");
+        clips.emplace_back(key, std::move(*clip));
+    }
+    for (auto& [key, clip] : clips) {
+        std::string error;
+        if (!write(key, clip, &error)) {
+            ++generation_;
+            checked_.clear();
+            return refuse(error);
+        }
+    }
+    ++generation_;
+    checked_.clear();
+    info_("imported " + std::to_string(clips.size()) + " recordings from " + archive.string());
+    return static_cast<int>(clips.size());
+}
+
+}  // namespace kc
