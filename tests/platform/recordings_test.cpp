@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+
+#include "platform/recordings.h"
+#include "platform/voice.h"
+
+namespace kc {
+namespace {
+
+namespace fs = std::filesystem;
+
+Clip sine(double hz, double amplitude, double seconds, int rate = 48000, double lead = 0) {
+    Clip c{rate, {}};
+    auto lead_n = static_cast<std::size_t>(lead * rate), n = static_cast<std::size_t>(seconds * rate);
+    c.samples.assign(lead_n, 0.0f);
+    for (std::size_t i = 0; i < n; ++i)
+        c.samples.push_back(static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * hz * double(i) / rate)));
+    c.samples.insert(c.samples.end(), lead_n, 0.0f);
+    return c;
+}
+
+TEST(Voice, LoudnessFollowsTheReferenceAndNormalisingReachesTheTarget) {
+    // A full-scale 997 Hz sine reads -3.01 LUFS on a mono channel, at any rate.
+    EXPECT_NEAR(integrated_loudness(sine(997, 1.0, 2)), -3.01, 0.05);
+    EXPECT_NEAR(integrated_loudness(sine(997, 1.0, 2, 22050)), -3.01, 0.05);
+    EXPECT_NEAR(integrated_loudness(sine(997, 0.1, 2)), -23.01, 0.05);
+    EXPECT_TRUE(std::isinf(integrated_loudness(Clip{48000, std::vector<float>(48000, 0.0f)})));
+    EXPECT_NEAR(integrated_loudness(normalise_loudness(sine(440, 0.02, 1.5))), kVoiceLoudness, 0.05);
+    // A loud take is turned down to the target too; a peaky one stops at -1 dBFS.
+    EXPECT_NEAR(integrated_loudness(normalise_loudness(sine(440, 0.9, 1.5))), kVoiceLoudness, 0.05);
+    Clip click{48000, std::vector<float>(48000, 0.0f)};
+    click.samples[100] = 0.05f;
+    float peak = 0;
+    for (float s : normalise_loudness(click).samples) peak = std::max(peak, std::fabs(s));
+    EXPECT_LE(peak, 0.8913f);
+}
+
+TEST(Voice, TrimmingKeepsTheVoiceAndAShortMargin) {
+    Clip take = sine(300, 0.3, 1.0, 44100, 0.8);
+    Clip trimmed = trim_silence(take);
+    EXPECT_NEAR(trimmed.seconds(), 1.1f, 0.03f);  // 50 ms either side
+    EXPECT_TRUE(trim_silence(Clip{44100, std::vector<float>(44100, 0.0f)}).samples.empty());
+    Clip hiss{44100, std::vector<float>(44100, 0.001f)};
+    EXPECT_TRUE(trim_silence(hiss).samples.empty());
+    // A long take is cut to the longest there may be.
+    EXPECT_LE(prepare_take(sine(300, 0.3, 5.0, 44100)).seconds(), kMaxTakeSeconds);
+}
+
+TEST(Voice, WavRoundTripsAndRefusesWhatItCannotRead) {
+    Clip c = sine(440, 0.5, 0.1, 22050);
+    auto back = decode_wav(encode_wav(c));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->rate, 22050);
+    ASSERT_EQ(back->samples.size(), c.samples.size());
+    for (std::size_t i = 0; i < c.samples.size(); ++i) EXPECT_NEAR(back->samples[i], c.samples[i], 1e-4);
+    std::string wav = encode_wav(c);
+    struct Case {
+        std::string bytes, why;
+    } cases[] = {
+        {"", "not a WAV file"},
+        {"OggS" + wav.substr(4), "not a WAV file"},
+        {wav.substr(0, 40) + std::string("\xff\xff\xff\x7f", 4) + wav.substr(44), "runs past the end"},
+        {wav.substr(0, 20) + std::string("\x02\x00", 2) + wav.substr(22), "unsupported sample format"},
+        {wav.substr(0, 24) + std::string("\x10\x00\x00\x00", 4) + wav.substr(28), "unsupported sample rate"},
+    };
+    for (auto& k : cases) {
+        std::string why;
+        EXPECT_FALSE(decode_wav(k.bytes, &why));
+        EXPECT_NE(why.find(k.why), std::string::npos) << why;
+    }
+}
+
+class Store : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("kidcards-recordings-test-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+    }
+    void TearDown() override { fs::remove_all(root); }
+    RecordingStore open(const std::string& sub = "recordings") {
+        return RecordingStore(root / sub, [this](const std::string& t) { infos.push_back(t); },
+                              [this](const std::string& t) { errors.push_back(t); });
+    }
+    void write(const fs::path& file, const std::string& bytes) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+    fs::path root;
+    std::vector<std::string> infos, errors;
+};
+
+TEST_F(Store, KeptRecordingsOutliveTheProgramAndRemovingBringsBackTheBuiltInVoice) {
+    {
+        auto store = open();
+        EXPECT_FALSE(store.file_for("cards/goat"));
+        EXPECT_TRUE(store.keep("cards/goat", prepare_take(sine(300, 0.2, 1, 44100, 0.3))));
+        EXPECT_EQ(store.file_for("cards/goat"), root / "recordings/cards/goat.wav");
+    }
+    auto store = open();  // the next run of the program
+    EXPECT_EQ(store.keys(), std::vector<std::string>{"cards/goat"});
+    EXPECT_FALSE(fs::exists(root / "recordings/cards/goat.wav.tmp"));
+    EXPECT_TRUE(store.remove("cards/goat"));
+    EXPECT_FALSE(store.file_for("cards/goat"));
+    EXPECT_TRUE(errors.empty());
+    for (const char* bad : {"", "../x", "/etc/passwd", "cards/", "cards//goat", "a b", "cards/.."})
+        EXPECT_FALSE(RecordingStore::valid_key(bad)) << bad;
+    EXPECT_FALSE(store.keep("../outside", sine(300, 0.2, 1)));
+    EXPECT_FALSE(fs::exists(root / "outside.wav"));
+}
+
+TEST_F(Store, ABrokenFileFallsBackWithOneErrorLine) {
+    auto store = open();
+    write(root / "recordings/cards/cat.wav", "RIFF....WAVEjunk");
+    EXPECT_FALSE(store.file_for("cards/cat"));
+    EXPECT_FALSE(store.file_for("cards/cat"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("cards/cat.wav is broken"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("playing the built-in voice"), std::string::npos);
+}
+
+TEST_F(Store, ExportThenImportOnAnotherDeviceGivesTheSameRecordings) {
+    auto home = open();
+    home.keep("cards/goat", sine(300, 0.2, 1, 44100));
+    home.keep("urdu/00_alif", sine(200, 0.2, 0.5, 44100));
+    ASSERT_TRUE(home.export_to(root / "all.tar"));
+    auto other = open("other");
+    EXPECT_EQ(other.import_from(root / "all.tar"), 2);
+    EXPECT_EQ(other.keys(), (std::vector<std::string>{"cards/goat", "urdu/00_alif"}));
+    auto a = decode_wav(encode_wav(sine(300, 0.2, 1, 44100)));
+    std::ifstream in(root / "other/cards/goat.wav", std::ios::binary);
+    std::string got((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(got, encode_wav(*a));
+}
+
+TEST_F(Store, AnArchiveWithABadEntryIsRefusedWholeAndWritesNothing) {
+    std::string good = encode_wav(sine(300, 0.2, 0.5, 44100));
+    auto resum = [](std::string& tar) {
+        unsigned sum = 0;
+        for (int i = 0; i < 512; ++i) sum += (i >= 148 && i < 156) ? ' ' : static_cast<unsigned char>(tar[i]);
+        std::snprintf(tar.data() + 148, 8, "%06o", sum);
+    };
+    std::string tar_of_link = make_tar({{"cards/x.wav", good}});
+    tar_of_link[156] = '2';  // a symbolic link
+    resum(tar_of_link);
+    std::string huge = make_tar({{"cards/x.wav", good}});
+    std::snprintf(huge.data() + 124, 12, "%011o", 077777777u);  // 16 MiB said
+    resum(huge);
+    struct Case {
+        std::string name, archive, why;
+    } cases[] = {
+        {"parent", make_tar({{"cards/ok.wav", good}, {"../evil.wav", good}}), "not named KEY.wav"},
+        {"absolute", make_tar({{"/tmp/evil.wav", good}}), "not named KEY.wav"},
+        {"link", tar_of_link, "links are refused"},
+        {"huge", huge, "more than the"},
+        {"not wav", make_tar({{"cards/x.wav", "hello"}}), "not a WAV file"},
+        {"too long", make_tar({{"cards/x.wav", encode_wav(sine(300, 0.2, 10, 8000))}}), "longer than"},
+        {"twice", make_tar({{"cards/x.wav", good}, {"cards/x.wav", good}}), "appears twice"},
+        {"other file", make_tar({{"cards/x.txt", good}}), "not named KEY.wav"},
+        {"cut short", make_tar({{"cards/x.wav", good}}).substr(0, 700), "past the end"},
+    };
+    for (auto& k : cases) {
+        errors.clear();
+        write(root / "in.tar", k.archive);
+        auto store = open();
+        EXPECT_EQ(store.import_from(root / "in.tar"), -1) << k.name;
+        ASSERT_EQ(errors.size(), 1u) << k.name;
+        EXPECT_NE(errors[0].find(k.why), std::string::npos) << k.name << ": " << errors[0];
+        EXPECT_TRUE(store.keys().empty()) << k.name;
+        EXPECT_FALSE(fs::exists(root / "evil.wav"));
+    }
+    // A folder in the store that is a link elsewhere is never written through.
+    fs::create_directories(root / "elsewhere");
+    fs::create_directories(root / "recordings");
+    fs::create_directory_symlink(root / "elsewhere", root / "recordings/cards");
+    write(root / "in.tar", make_tar({{"cards/x.wav", good}}));
+    auto store = open();
+    EXPECT_EQ(store.import_from(root / "in.tar"), -1);
+    EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
+}
+
+}  // namespace
+}  // namespace kc

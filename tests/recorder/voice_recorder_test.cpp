@@ -1,0 +1,135 @@
+// The record mode on the shipped scene, driven the way a parent uses it:
+// record mode on in the parents' corner, the animals lesson's third card,
+// a take from the scripted microphone, keep, restart, and the built-in
+// voice back again.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+
+#include "app/app.h"
+#include "platform/headless/runner.h"
+#include "platform/voice.h"
+#include "tests/support/trace_run.h"
+
+namespace kc::testkit {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status;
+    std::vector<std::string> lines;
+    std::string errors;
+};
+
+class Recorder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("kidcards-recorder-test-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+        Clip voice{44100, std::vector<float>(22050, 0.0f)};
+        for (int i = 0; i < 44100; ++i)
+            voice.samples.push_back(static_cast<float>(0.2 * std::sin(2 * std::numbers::pi * 300 * i / 44100.0)));
+        voice.samples.insert(voice.samples.end(), 22050, 0.0f);
+        std::ofstream(root / "voice.wav", std::ios::binary) << encode_wav(voice);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    Outcome run(const std::string& script) {
+        const ClassRegistry& classes = app_classes();
+        RunnerOptions options;
+        options.setup = install_app_services;
+        options.scene_file = std::string(KIDCARDS_CONTENT_DIR) + "/scene.json";
+        options.recordings_dir = (root / "recordings").string();
+        std::istringstream in(script);
+        std::ostringstream out, err;
+        int status = run_script(in, out, err, classes, options);
+        std::vector<std::string> lines;
+        std::istringstream trace(out.str());
+        for (std::string l; std::getline(trace, l);)
+            if (!l.starts_with("frame ") && !l.starts_with("volume ") && !l.starts_with("scale ")) lines.push_back(l);
+        return {status, lines, err.str()};
+    }
+    std::string at_third_animal() {
+        return "wait 1.5\ncall MainMenuManager.LevelSelection22\ntick\nclick level22/recordMode\ntick\n"
+               "click level22/home\ntick\nclick menu/levels/level6\ntick\nclick level6/b\ntick\nclick level6/b\ntick\n";
+    }
+    fs::path root;
+};
+
+TEST_F(Recorder, ATakeKeptOnTheThirdAnimalCardStaysAfterARestartUntilTheBuiltInVoiceIsChosen) {
+    auto r = run(at_third_animal() + "capture " + (root / "voice.wav").string() +
+                 "\nclick level6/panels/card2/record\ntick\nclick recorder/box/record\ntick 2\n"
+                 "click recorder/box/keep\ntick\nclick recorder/box/close\nrestart\nwait 1.5\n"
+                 "click menu/levels/level6\ntick\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(contains(r.lines, "text recorder/box/title Your voice for goat"));
+    EXPECT_TRUE(contains(r.lines, "text recorder/box/message Play it, then keep it or discard it."));
+    EXPECT_TRUE(contains(r.lines, "log info kept the recording of cards/goat (1.10 s)"));
+    auto kept = root / "recordings/cards/goat.wav";
+    ASSERT_TRUE(fs::exists(kept));
+    std::ifstream in(kept, std::ios::binary);
+    auto clip = decode_wav(std::string((std::istreambuf_iterator<char>(in)), {}));
+    ASSERT_TRUE(clip);
+    EXPECT_NEAR(integrated_loudness(*clip), kVoiceLoudness, 0.2);
+
+    // After the restart the card opens on it and the built-in voice can come back.
+    r = run(at_third_animal() + "click level6/panels/card2/record\ntick\nclick recorder/box/builtIn\ntick\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(contains(r.lines, "show recorder/box/builtIn"));
+    EXPECT_TRUE(contains(r.lines, "log info removed the recording of cards/goat; the built-in voice plays again"));
+    EXPECT_FALSE(fs::exists(kept));
+}
+
+TEST_F(Recorder, DiscardKeepsNothingAndNoMicrophoneSaysSo) {
+    auto r = run(at_third_animal() + "capture " + (root / "voice.wav").string() +
+                 "\nclick level6/panels/card2/record\ntick\nclick recorder/box/record\ntick 2\n"
+                 "click recorder/box/discard\ntick\ncapture none\nclick recorder/box/record\ntick\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(contains(r.lines, "text recorder/box/message Discarded. Press Record to try again."));
+    EXPECT_TRUE(contains(r.lines, "text recorder/box/message No microphone found. Plug one in and try again."));
+    EXPECT_FALSE(fs::exists(root / "recordings/cards/goat.wav"));
+}
+
+TEST_F(Recorder, TheRecordButtonsAppearOnlyInRecordMode) {
+    auto r = run("wait 1.5\nclick menu/levels/level6\ntick\nclick level6/panels/card0/record\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(contains(r.lines, "ignored click level6/panels/card0/record"));
+}
+
+TEST_F(Recorder, ABrokenRecordingPlaysTheShippedSoundWithOneErrorLine) {
+    fs::create_directories(root / "recordings/cards");
+    std::ofstream(root / "recordings/cards/goat.wav") << "not a sound";
+    auto r = run("wait 1.5\nclick menu/levels/level6\ntick\nclick level6/b\ntick\nclick level6/b\ntick\n"
+                 "click level6/b1\ntick\nclick level6/b\ntick\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    int errors = 0, plays = 0;
+    for (auto& l : r.lines) {
+        errors += l.find("goat.wav is broken") != std::string::npos;
+        plays += l == "play audio/animals/2";
+    }
+    EXPECT_EQ(plays, 2);
+    EXPECT_EQ(errors, 1);
+}
+
+TEST_F(Recorder, TheRecordVerbKeepsAFileAndTheArchiveRoundTrips) {
+    auto tar = (root / "all.tar").string();
+    auto r = run("record cards/goat " + (root / "voice.wav").string() + "\nrecordings export " + tar +
+                 "\nrecordings import " + tar + "\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(contains(r.lines, "log info kept the recording of cards/goat (1.10 s)"));
+    EXPECT_TRUE(contains(r.lines, "log info exported 1 recordings to " + tar));
+    EXPECT_TRUE(contains(r.lines, "log info imported 1 recordings from " + tar));
+    r = run("record ../goat " + (root / "voice.wav").string() + "\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.errors.find("\"../goat\" is not a sound key"), std::string::npos) << r.errors;
+}
+
+}  // namespace
+}  // namespace kc::testkit
