@@ -622,7 +622,7 @@ def gate_screen(sc):
 
 def record_badge(rect, channel):
     return node("record", rect, shown=False, color="#c62828ee",
-                text=text("\u25cf Rec", 26, "#ffffff"), button=button("voiceRecorder.open", arg=channel))
+                text=text("Record", 24, "#ffffff"), button=button("voiceRecorder.open", arg=channel))
 
 
 def add_record_buttons(nodes, urdu):
@@ -642,29 +642,28 @@ def add_record_buttons(nodes, urdu):
                 continue
             for panel, channel in zip(panels, channels[0]):
                 w = by_path[panel]["rect"][2]
-                by_path[panel].setdefault("children", []).append(record_badge([w - 150, 10, 140, 56], channel))
+                # inside the frame, clear of the ornament on its corner
+                by_path[panel].setdefault("children", []).append(record_badge([w - 210, 40, 110, 48], channel))
                 paths.append(f"{panel}/record")
     board = by_path["Level1/letters"]
     channel_of = {r["word"]: f"audio/urdu/{int(r['card']):02d}" for r in urdu}
     for letter in board["children"]:
         w = letter["rect"][2]
         letter.setdefault("children", []).append(
-            node("record", [w - 56, 0, 56, 36], shown=False, color="#c62828ee",
-                 text=text("\u25cf", 24, "#ffffff"), button=button("voiceRecorder.open", arg=channel_of[letter["name"]])))
+            node("record", [w - 50, 0, 50, 28], shown=False, color="#c62828ee",
+                 text=text("Rec", 16, "#ffffff"), button=button("voiceRecorder.open", arg=channel_of[letter["name"]])))
         paths.append(f"Level1/letters/{letter['name']}/record")
     return paths
 
 
 def voice_corner_buttons(corner):
-    """Record mode, export and import, top right of the parents' corner."""
-    items = [("recordMode", "Record voices", "voiceRecorder.toggle_mode"),
+    """Record mode, export and import, along the bottom of the parents' corner."""
+    items = [("recordMode", "Record voices: off", "voiceRecorder.toggle_mode"),
              ("exportVoices", "Export voices", "voiceRecorder.export_all"),
              ("importVoices", "Import voices", "voiceRecorder.import_all")]
     for i, (name, label, call) in enumerate(items):
-        corner["children"].append(node(name, [1000 + i * 92, 12, 84, 60], color="#7e57c2ff",
-                                       text=text("\u25cf" if i == 0 else ("\u2191" if i == 1 else "\u2193"), 32, "#ffffff"),
-                                       button=button(call),
-                                       children=[node("label", [-14, 62, 112, 30], text=text(label, 16))]))
+        corner["children"].append(node(name, [220 + i * 290, 666, 260, 46], color="#7e57c2ff",
+                                       text=text(label, 24, "#ffffff"), button=button(call)))
 
 
 def recorder_screen(record_paths):
@@ -674,8 +673,9 @@ def recorder_screen(record_paths):
     box = node("box", [190, 110, 900, 440], color="#fffdf7ff", children=[
         node("title", [40, 20, 820, 60], text=text("Your voice", 40)),
         node("message", [40, 100, 820, 90], text=text("Press Record and say the word.", 28)),
-        node("meterBack", [100, 210, 700, 40], color="#d1c4e9ff", children=[
-            node("meter", [0, 0, 700, 40], color="#43a047ff")]),
+        node("meter", [100, 210, 700, 40], color="#d1c4e9ff", children=[
+            node(f"seg{i}", [i * 70 + 3, 4, 64, 32], shown=False, color="#43a047ff" if i < 7 else "#f9a825ff")
+            for i in range(10)]),
         key("record", 30, "Record", "voiceRecorder.record"),
         key("play", 200, "Play", "voiceRecorder.play", False),
         key("keep", 370, "Keep", "voiceRecorder.keep", False),
@@ -685,9 +685,9 @@ def recorder_screen(record_paths):
              text=text("Use the built-in voice", 24, "#ffffff"), button=button("voiceRecorder.use_built_in")),
     ])
     b = "recorder/box"
-    fields = {"panel": "recorder", "title": f"{b}/title", "message": f"{b}/message", "meter": f"{b}/meterBack/meter",
+    fields = {"panel": "recorder", "title": f"{b}/title", "message": f"{b}/message", "meter": [f"{b}/meter/seg{i}" for i in range(10)],
               "playButton": f"{b}/play", "keepButton": f"{b}/keep", "discardButton": f"{b}/discard",
-              "builtInButton": f"{b}/builtIn", "modeLabel": "level22/recordMode/label", "recordButtons": record_paths}
+              "builtInButton": f"{b}/builtIn", "modeLabel": "level22/recordMode", "recordButtons": record_paths}
     return node("recorder", [0, 0, W, H], shown=False, color="#000000aa", children=[box],
                 controllers=[{"class": "voiceRecorder", "fields": fields}])
 

@@ -1,5 +1,8 @@
 #include "app/shell/voice_recorder.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/shell/shell.h"
 #include "platform/engine.h"
 #include "platform/recordings.h"
@@ -38,6 +41,15 @@ void voiceRecorder::toggle_mode() {
     start();
 }
 
+// Lights one segment for every 50 / n dB above -50 dBFS.
+void voiceRecorder::show_level(float level) {
+    int n = meter.length();
+    float db = level > 0 ? 20 * std::log10(level) : -100;
+    int lit = std::clamp(static_cast<int>(std::ceil((db + 50) / 50 * static_cast<float>(n))), 0, n);
+    for (int i = 0; i < n; ++i)
+        if (meter[i].shown() != (i < lit)) shown(meter[i], i < lit);
+}
+
 void voiceRecorder::say(const std::string& text) { set_text(message, text); }
 
 void voiceRecorder::show_actions() {
@@ -54,10 +66,14 @@ void voiceRecorder::open(const std::string& channel_path) {
     key_ = channel->audio->clip->name();
     take_ = {};
     listening_ = false;
-    set_text(title, "Your voice for " + key_.substr(key_.rfind('/') + 1));
+    // "cards/goat" is the goat; "urdu/00_alif" is alif
+    std::string word = key_.substr(key_.rfind('/') + 1);
+    if (auto digits = word.find_first_not_of("0123456789"); digits > 0 && digits < word.size() && word[digits] == '_')
+        word = word.substr(digits + 1);
+    set_text(title, "Your voice for " + word);
     say(store().has(key_) ? "This card speaks in your voice. Record again, or use the built-in voice."
                           : "Press Record and say the word.");
-    meter->set_local_scale(0, 1, 1);
+    show_level(0);
     show_actions();
     panel->show();
 }
@@ -75,10 +91,10 @@ void voiceRecorder::record() {
 void voiceRecorder::tick() {
     if (!listening_) return;
     VoiceInput& input = *ctx().backend().voice_input();
-    meter->set_local_scale(input.level(), 1, 1);
+    show_level(input.level());
     if (input.running()) return;
     listening_ = false;
-    meter->set_local_scale(0, 1, 1);
+    show_level(0);
     take_ = prepare_take(input.finish());
     say(take_.samples.empty() ? "No voice was heard. Try again, a little closer."
                               : "Play it, then keep it or discard it.");

@@ -18,7 +18,7 @@ public:
     Ref<Node> panel;               // the recorder, drawn over everything
     Ref<Node> title;               // a text naming the sound
     Ref<Node> message;             // a text: what to do, or what went wrong
-    Ref<Node> meter;               // scaled across by the input level
+    RefArray<Node> meter;          // segments, left to right, lit by the input level
     Ref<Node> playButton, keepButton, discardButton, builtInButton;
     Ref<Node> modeLabel;           // a text: "Record voices: on" or "... off"
     RefArray<Node> recordButtons;  // shown only in record mode
@@ -41,6 +41,7 @@ public:
 private:
     void say(const std::string& text);
     void show_actions();
+    void show_level(float level);
     RecordingStore& store();
 
     bool mode_ = false;
