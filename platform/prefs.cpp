@@ -93,24 +93,25 @@ FilePrefs::~FilePrefs() { flush(); }
 void FilePrefs::load() {
     std::ifstream in(file_, std::ios::binary);
     if (!in) return;
-    std::stringstream text;
-    text << in.rdbuf();
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
     std::string problem;
-    std::map<std::string, PrefValue> loaded;
     try {
-        auto doc = nlohmann::json::parse(text.str());
+        // The JSON reader would stop at a NUL and take the rest for absent.
+        if (auto nul = text.find('\0'); nul != std::string::npos)
+            throw std::runtime_error("a NUL byte at offset " + std::to_string(nul));
+        auto doc = nlohmann::json::parse(text);
         if (!doc.is_object()) throw std::runtime_error("the top level is not an object");
         for (auto& [key, value] : doc.items()) {
-            auto v = from_json(value);
-            if (!v) throw std::runtime_error("bad value for key \"" + key + "\"");
-            loaded[key] = *v;
+            if (auto v = from_json(value)) MemoryPrefs::set(key, *v);
+            else
+                error_("preferences file " + file_.string() + ": the value of \"" + key +
+                       "\" is not {\"int\": 32-bit integer} or {\"float_bits\": 8 hex digits}; it is dropped");
         }
+        return;
     } catch (const std::exception& e) {
         problem = e.what();
-    }
-    if (problem.empty()) {
-        for (auto& [k, v] : loaded) MemoryPrefs::set(k, v);
-        return;
     }
     auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                      std::chrono::system_clock::now().time_since_epoch())
@@ -119,8 +120,14 @@ void FilePrefs::load() {
     aside += ".corrupt-" + std::to_string(stamp);
     std::error_code ec;
     std::filesystem::rename(file_, aside, ec);
-    error_("preferences file " + file_.string() + " is corrupt (" + problem + "); moved to " +
-           aside.string() + ", starting with empty preferences");
+    if (ec) {
+        // Left where it is: the next save replaces it, unless that fails too.
+        error_("preferences file " + file_.string() + " is corrupt (" + problem + ") and could not be moved to " +
+               aside.string() + " (" + ec.message() + "); starting with empty preferences");
+        return;
+    }
+    error_("preferences file " + file_.string() + " is corrupt (" + problem + "); moved to " + aside.string() +
+           ", starting with empty preferences");
 }
 
 void FilePrefs::set(const std::string& key, PrefValue value) {
@@ -132,45 +139,74 @@ void FilePrefs::flush() {
     if (!dirty_) return;
     nlohmann::json doc = nlohmann::json::object();
     for (auto& [k, v] : values()) doc[k] = to_json(v);
-    write_atomically(doc.dump(2) + "\n");
-    dirty_ = false;
+    std::string failure = write_atomically(doc.dump(2) + "\n");
+    // A failed save stays due: it is tried again at the next flush (the next
+    // frame, the end of the program), and reported once until one succeeds.
+    dirty_ = !failure.empty();
+    if (!failure.empty() && failure != reported_failure_) error_(failure);
+    reported_failure_ = failure;
 }
 
-void FilePrefs::write_atomically(const std::string& text) {
-    auto fail = [&](const std::string& what) {
-        error_("could not save preferences to " + file_.string() + ": " + what + ": " +
-               std::strerror(errno));
+std::string FilePrefs::write_atomically(const std::string& text) {
+    namespace fs = std::filesystem;
+    auto failed = [&](const std::string& what) {
+        return "could not save preferences to " + file_.string() + ": " + what + ": " + std::strerror(errno);
     };
     std::error_code ec;
-    if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-    auto temp = file_;
+    // A link is followed: the file it points to is replaced, the link stays.
+    fs::path target = file_;
+    for (int hops = 0; fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
+        fs::path link = fs::read_symlink(target, ec);
+        if (ec || hops == 40) {
+            errno = ec ? ec.value() : ELOOP;
+            return failed("follow the link " + file_.string());
+        }
+        target = (link.is_absolute() ? link : target.parent_path() / link).lexically_normal();
+    }
+    // A file without write permission is the user's way to keep its values.
+    auto status = fs::status(target, ec);
+    if (!ec && fs::is_regular_file(status) &&
+        (status.permissions() & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
+            fs::perms::none)
+        return "preferences file " + target.string() + " is read-only; changes are kept until the program ends";
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    auto temp = target;
     temp += ".tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("open " + temp.string());
+    if (fd < 0) return failed("open " + temp.string());
     const char* p = text.data();
     std::size_t left = text.size();
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            std::string why = failed("write " + temp.string());
             ::close(fd);
-            return fail("write " + temp.string());
+            ::unlink(temp.c_str());
+            return why;
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0) {
-        ::close(fd);
-        return fail("fsync " + temp.string());
+    bool synced = ::fsync(fd) == 0;
+    std::string why = synced ? "" : failed("fsync " + temp.string());
+    if (::close(fd) != 0 && synced) why = failed("close " + temp.string());
+    if (!why.empty()) {
+        ::unlink(temp.c_str());
+        return why;
     }
-    ::close(fd);
-    if (::rename(temp.c_str(), file_.c_str()) != 0) return fail("rename");
-    auto dir = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        std::string why = failed("rename " + temp.string());
+        ::unlink(temp.c_str());
+        return why;
+    }
+    auto dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
+    return {};
 }
 
 }  // namespace kc

@@ -72,7 +72,9 @@ class FilePrefs : public MemoryPrefs {
 public:
     using ErrorSink = std::function<void(const std::string&)>;
     // A missing file is an empty store; a corrupt one is renamed aside
-    // (reported through `error`) and read as empty.
+    // (reported through `error`) and read as empty. An entry that is not a
+    // value is reported and dropped, the others kept. A symbolic link is
+    // followed; a file without write permission is read and never replaced.
     FilePrefs(std::filesystem::path file, ErrorSink error);
     ~FilePrefs() override;
     void set(const std::string& key, PrefValue value) override;
@@ -81,11 +83,13 @@ public:
 
 private:
     void load();
-    void write_atomically(const std::string& text);
+    // The error line of a failed write, empty on success.
+    std::string write_atomically(const std::string& text);
 
     std::filesystem::path file_;
     ErrorSink error_;
     bool dirty_ = false;
+    std::string reported_failure_;
 };
 
 }  // namespace kc

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -81,8 +82,8 @@ TEST_F(FilePrefsTest, ReplacesTheFileWholeAndLeavesNoTemporaryBehind) {
 }
 
 TEST_F(FilePrefsTest, CorruptFileIsMovedAsideReportedOnceAndReadAsEmpty) {
-    for (const char* text : {"{\"check_ads\": ", "[1, 2]", "{\"check_ads\": {\"int\": \"two\"}}",
-                             "{\"musicVol\": {\"float_bits\": \"zz\"}}"}) {
+    const std::string with_nul("{\"check_ads\": {\"int\": 3}}\0 {\"musicVol\": 1", 44);
+    for (const std::string& text : {std::string("{\"check_ads\": "), std::string("[1, 2]"), with_nul}) {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         errors_.clear();
@@ -97,6 +98,87 @@ TEST_F(FilePrefsTest, CorruptFileIsMovedAsideReportedOnceAndReadAsEmpty) {
             aside += e.path().filename().string().rfind("prefs.json.corrupt-", 0) == 0;
         EXPECT_EQ(aside, 1) << text;
     }
+    EXPECT_NE(errors_[0].find("a NUL byte at offset 25"), std::string::npos) << errors_[0];
+}
+
+TEST_F(FilePrefsTest, ACorruptFileThatCannotBeMovedAsideIsReportedAsNotMoved) {
+    std::ofstream(file()) << "{";
+    // A directory in the way of every name the file could be moved to.
+    auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch()).count();
+    for (auto t = now; t < now + 5; ++t) {
+        auto in_the_way = dir_ / ("prefs.json.corrupt-" + std::to_string(t));
+        fs::create_directories(in_the_way);
+        std::ofstream(in_the_way / "keep");
+    }
+    FilePrefs prefs(file(), sink());
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("could not be moved to"), std::string::npos) << errors_[0];
+    EXPECT_EQ(errors_[0].find("; moved to"), std::string::npos) << errors_[0];
+    EXPECT_TRUE(fs::exists(file()));
+}
+
+TEST_F(FilePrefsTest, BadEntriesAreReportedAndDroppedAndTheGoodOnesKept) {
+    std::ofstream(file()) << R"({"musicVol": {"float_bits": "3f000000"}, "check_ads": {"int": "x"},
+                                 "soundVol": {"float_bits": "zz"}, "n": {"int": 4294967296}, "k": 3})";
+    FilePrefs prefs(file(), sink());
+    EXPECT_EQ(prefs.get_float("musicVol", 1), 0.5f);
+    EXPECT_EQ(prefs.values().size(), 1u);
+    ASSERT_EQ(errors_.size(), 4u);
+    for (const char* key : {"\"check_ads\"", "\"soundVol\"", "\"n\"", "\"k\""}) {
+        int naming = 0;
+        for (auto& e : errors_) naming += e.find(key) != std::string::npos;
+        EXPECT_EQ(naming, 1) << key;
+    }
+    EXPECT_TRUE(fs::exists(file()));
+}
+
+TEST_F(FilePrefsTest, AFailedSaveStaysDueAndIsReportedOnceUntilItSucceeds) {
+    FilePrefs prefs(file(), sink());
+    prefs.set("musicVol", 0.25f);
+    fs::create_directories(dir_ / "prefs.json.tmp");  // the temporary file cannot be written
+    prefs.flush();
+    prefs.flush();
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("could not save preferences"), std::string::npos) << errors_[0];
+    EXPECT_FALSE(fs::exists(file()));
+    fs::remove_all(dir_ / "prefs.json.tmp");
+    prefs.flush();
+    EXPECT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(FilePrefs(file(), sink()).get_float("musicVol", 1), 0.25f);
+}
+
+TEST_F(FilePrefsTest, ALinkIsFollowedAndStaysALink) {
+    fs::create_directories(dir_ / "real");
+    fs::create_symlink("real/kept.json", file());
+    {
+        FilePrefs prefs(file(), sink());
+        prefs.set("musicVol", 0.5f);
+        prefs.flush();
+        prefs.set("musicVol", 0.75f);
+    }
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_EQ(FilePrefs(dir_ / "real/kept.json", sink()).get_float("musicVol", 1), 0.75f);
+    EXPECT_FALSE(fs::exists(dir_ / "real/kept.json.tmp"));
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(FilePrefsTest, AReadOnlyFileIsReadAndNeverReplaced) {
+    const std::string text = R"({"musicVol": {"float_bits": "3f000000"}})";
+    std::ofstream(file()) << text;
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    {
+        FilePrefs prefs(file(), sink());
+        EXPECT_EQ(prefs.get_float("musicVol", 1), 0.5f);
+        prefs.set("musicVol", 0.75f);
+        prefs.flush();
+        EXPECT_EQ(prefs.get_float("musicVol", 1), 0.75f);
+    }
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("is read-only"), std::string::npos) << errors_[0];
+    std::ifstream in(file());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+    EXPECT_EQ(fs::status(file()).permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
 TEST(MemoryPrefs, ReadingAKeyAsTheOtherTypeGivesTheDefault) {

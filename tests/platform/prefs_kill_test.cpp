@@ -1,0 +1,75 @@
+// A program killed at any moment while it saves leaves the old values or the
+// new ones, never an empty or a broken file. A child process saves in a loop;
+// the test kills it at random moments and reads back what is on disk.
+// KIDCARDS_KILLS sets the number of kills (200 by default).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "platform/prefs.h"
+
+namespace kc {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every save writes one generation: the same number in three entries.
+[[noreturn]] void save_forever(const fs::path& file) {
+    FilePrefs prefs(file, [](const std::string&) {});
+    std::int32_t generation = prefs.get_int("generation", 0);
+    for (;;) {
+        ++generation;
+        prefs.set("generation", generation);
+        prefs.set("musicVol", static_cast<float>(generation) / 4);
+        prefs.set("check_ads", -generation);
+        prefs.flush();
+    }
+}
+
+TEST(PrefsKill, EveryKillLeavesTheOldOrTheNewValues) {
+    const char* env = std::getenv("KIDCARDS_KILLS");
+    const int kills = env ? std::atoi(env) : 200;
+    fs::path dir = fs::temp_directory_path() / ("kidcards-kill-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "prefs.json";
+
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> delay_us(0, 4000);
+    std::int32_t last = 0;
+    int advanced = 0;
+    for (int kill = 0; kill < kills; ++kill) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) save_forever(file);
+        ::usleep(static_cast<useconds_t>(delay_us(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+        std::vector<std::string> errors;
+        FilePrefs read_back(file, [&](const std::string& e) { errors.push_back(e); });
+        ASSERT_TRUE(errors.empty()) << "kill " << kill << ": " << errors.front();
+        std::int32_t generation = read_back.get_int("generation", 0);
+        ASSERT_GE(generation, last) << "kill " << kill;
+        if (generation == 0) {
+            ASSERT_TRUE(read_back.values().empty()) << "kill " << kill;
+            continue;
+        }
+        ASSERT_EQ(read_back.values().size(), 3u) << "kill " << kill;
+        ASSERT_EQ(read_back.get_float("musicVol", -1), static_cast<float>(generation) / 4) << "kill " << kill;
+        ASSERT_EQ(read_back.get_int("check_ads", 0), -generation) << "kill " << kill;
+        advanced += generation > last;
+        last = generation;
+    }
+    std::printf("%d kills, %d of them after a save, %d saves in all\n", kills, advanced, last);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kc
