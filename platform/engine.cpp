@@ -27,8 +27,19 @@ void Context::set_pref_float(const std::string& key, float value) {
 
 namespace {
 
-// An absolute http or https link with a host, and nothing a shell or a
-// terminal could take for something else.
+// Whether `text` holds a character that reorders what is shown around it
+// (the bidirectional marks, embeddings, overrides and isolates).
+bool has_bidi_control(std::string_view text) {
+    for (const char* mark : {"\u061C", "\u200E", "\u200F", "\u202A", "\u202B", "\u202C", "\u202D", "\u202E",
+                             "\u2066", "\u2067", "\u2068", "\u2069"})
+        if (text.find(mark) != std::string_view::npos) return true;
+    return false;
+}
+
+// An absolute http or https link with a host and no user information (in
+// "https://www.facebook.com@evil.example/" the host is evil.example), at most
+// 2000 characters, and nothing a shell or a terminal could take for something
+// else.
 bool is_web_link(std::string_view url) {
     auto lower_starts = [&](std::string_view prefix) {
         if (url.size() < prefix.size()) return false;
@@ -40,12 +51,16 @@ bool is_web_link(std::string_view url) {
     if (lower_starts("https://")) rest = 8;
     else if (lower_starts("http://")) rest = 7;
     else return false;
-    for (char c : url)
-        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
+    if (url.size() > 2000 || has_bidi_control(url)) return false;
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        auto c = static_cast<unsigned char>(url[i]);
+        if (c <= 0x20 || c == 0x7f) return false;
+        // C1 controls, U+0080 to U+009F
+        if (c == 0xc2 && i + 1 < url.size() && static_cast<unsigned char>(url[i + 1]) <= 0x9f) return false;
+    }
     std::string_view after = url.substr(rest);
-    std::size_t host_end = after.find_first_of("/?#");
-    std::string_view host = after.substr(0, host_end);
-    return !host.empty() && host.front() != ':' && host.front() != '@';
+    std::string_view authority = after.substr(0, after.find_first_of("/?#"));
+    return !authority.empty() && authority.front() != ':' && authority.find('@') == std::string_view::npos;
 }
 
 }  // namespace

@@ -20,4 +20,58 @@ std::string general(float value, int digits) {
     return buf;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of `s` and its
+// code point, or 0 when it is not one.
+std::size_t utf8_sequence(std::string_view s, char32_t& code) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    unsigned char b = byte(0);
+    std::size_t length = b < 0x80 ? 1 : (b & 0xe0) == 0xc0 ? 2 : (b & 0xf0) == 0xe0 ? 3 : (b & 0xf8) == 0xf0 ? 4 : 0;
+    if (length == 0 || s.size() < length) return 0;
+    code = length == 1 ? b : b & (0x7f >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xc0) != 0x80) return 0;
+        code = (code << 6) | (byte(i) & 0x3f);
+    }
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return 0;
+    return length;
+}
+
+bool needs_escape(char32_t c) {
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
+}  // namespace
+
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    char buf[16];
+    while (!text.empty()) {
+        char32_t code = 0;
+        std::size_t length = utf8_sequence(text, code);
+        if (length == 0) {
+            std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(text[0]));
+            out += buf;
+            length = 1;
+        } else if (code == '\\') {
+            out += "\\\\";
+        } else if (!needs_escape(code)) {
+            out.append(text.substr(0, length));
+        } else if (code == '\n' || code == '\t' || code == '\r') {
+            out += code == '\n' ? "\\n" : code == '\t' ? "\\t" : "\\r";
+        } else if (code < 0x80) {
+            std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(code));
+            out += buf;
+        } else {
+            std::snprintf(buf, sizeof buf, "\\u{%X}", static_cast<unsigned>(code));
+            out += buf;
+        }
+        text.remove_prefix(length);
+    }
+    return out;
+}
+
 }  // namespace kc

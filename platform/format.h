@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kc {
 
@@ -9,5 +10,11 @@ namespace kc {
 std::string shortest(float value);
 // General format with at most `digits` significant digits ("1.3", "0.01666667").
 std::string general(float value, int digits = 7);
+
+// `text` made safe to print on one line: control characters (C0, DEL, C1),
+// the bidirectional controls and bytes that are not UTF-8 become escapes
+// (\n, \t, \r, \xHH, \u{202E}), and a backslash becomes \\. Other text,
+// Urdu included, is kept as it is.
+std::string printable(std::string_view text);
 
 }  // namespace kc

@@ -5,7 +5,8 @@
 
 namespace kc {
 
-void HeadlessBackend::line(std::string_view text) { *out_ << text << '\n'; }
+// Nothing the app echoes (a link, a script's text) can start a line of its own.
+void HeadlessBackend::line(std::string_view text) { *out_ << printable(text) << '\n'; }
 
 void HeadlessBackend::on_frame(long long frame) { line("frame " + std::to_string(frame)); }
 void HeadlessBackend::on_show(const Node& n) { line("show " + n.path()); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/format.h"
 #include "tests/platform/probe.h"
 #include "tests/support/trace_run.h"
 
@@ -82,15 +83,45 @@ TEST(Engine, OnlyWebLinksAreOpened) {
     for (auto c : {Case{"https://example.org/a?b=c", true}, Case{"HTTP://example.org", true},
                    Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
                    Case{"https://", false}, Case{"https://exa mple.org", false}, Case{"example.org", false},
-                   Case{"; rm -rf /", false}}) {
+                   Case{"; rm -rf /", false}, Case{"https://user:pass@example.org/", false},
+                   Case{"https://www.facebook.com@evil.example/", false}, Case{"https://example.org/a@b?c=@d", true},
+                   Case{"https://example.org/\u202Egpj.exe", false}, Case{"https://example.org/\u2066x", false},
+                   Case{"https://example.org/\u0085x", false}}) {
         auto r = run(std::string("call Probe.open ") + c.url);
         EXPECT_EQ(contains(r.lines, std::string("url ") + c.url), c.opened) << c.url;
         if (!c.opened) {
-            EXPECT_TRUE(contains(r.lines, std::string("log error refused to open \"") + c.url +
+            EXPECT_TRUE(contains(r.lines, "log error refused to open \"" + printable(c.url) +
                                               "\": only http and https links are opened"))
                 << c.url;
         }
     }
+}
+
+TEST(Engine, LinksOver2000CharactersAreRefused) {
+    std::string base = "https://example.org/";
+    auto r = run("call Probe.open " + base + std::string(2000 - base.size(), 'a') + "\ncall Probe.open " + base +
+                 std::string(2001 - base.size(), 'a'));
+    int opened = 0, refused = 0;
+    for (auto& l : r.lines) {
+        opened += l.rfind("url ", 0) == 0;
+        refused += l.rfind("log error refused to open", 0) == 0;
+    }
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(refused, 1);
+}
+
+TEST(Engine, AnEchoedValueCannotForgeATraceLine) {
+    // A link from the scene, with a line break, a NUL and a bidirectional
+    // override in it.
+    std::string scene = tiny();
+    scene.replace(scene.find("https://example.org/kidcards"), 28,
+                  "https://example.org/\\nurl https://evil.example/\\u0000\\u202E\\\\");
+    auto r = run_trace(probe_classes(), scene, "click menu/link");
+    EXPECT_FALSE(contains(r.lines, "url https://evil.example/"));
+    EXPECT_TRUE(contains(r.lines,
+                         "log error refused to open \"https://example.org/\\nurl https://evil.example/\\x00"
+                         "\\u{202E}\\\\\": only http and https links are opened"))
+        << r.errors;
 }
 
 TEST(Engine, RestartPutsClassWideValuesBackAndKeepsThePreferences) {
