@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/sdl/picture_size.h"
+
 namespace kc {
 
 namespace {
@@ -180,8 +182,10 @@ SDL_Texture* SceneRenderer::picture_texture(const std::string& file) {
     auto [it, added] = pictures_.try_emplace(file);
     PictureTexture& p = it->second;
     if (added) {
-        p.texture = IMG_LoadTexture(renderer_, file.c_str());
-        if (!p.texture) log_->error("cannot load picture " + file + ": " + IMG_GetError());
+        if (std::string refusal = picture_refusal(file); !refusal.empty())
+            log_->error("cannot load picture " + file + ": " + refusal);
+        else if (!(p.texture = IMG_LoadTexture(renderer_, file.c_str())))
+            log_->error("cannot load picture " + file + ": " + IMG_GetError());
         int w = 0, h = 0;
         if (p.texture) SDL_QueryTexture(p.texture, nullptr, nullptr, &w, &h);
         p.bytes = std::size_t(w) * std::size_t(h) * 4;
