@@ -90,28 +90,43 @@ FilePrefs::FilePrefs(std::filesystem::path file, ErrorSink error)
 
 FilePrefs::~FilePrefs() { flush(); }
 
+std::string read_prefs_text(const std::string& text, std::map<std::string, PrefValue>& values,
+                            const std::function<void(const std::string& key)>& bad_entry) {
+    try {
+        // The JSON reader would stop at a NUL and take the rest for absent.
+        if (auto nul = text.find('\0'); nul != std::string::npos)
+            return "a NUL byte at offset " + std::to_string(nul);
+        auto doc = nlohmann::json::parse(text);
+        if (!doc.is_object()) return "the top level is not an object";
+        for (auto& [key, value] : doc.items()) {
+            if (auto v = from_json(value)) values[key] = *v;
+            else bad_entry(key);
+        }
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+std::string prefs_text(const std::map<std::string, PrefValue>& values) {
+    nlohmann::json doc = nlohmann::json::object();
+    for (auto& [k, v] : values) doc[k] = to_json(v);
+    return doc.dump(2) + "\n";
+}
+
 void FilePrefs::load() {
     std::ifstream in(file_, std::ios::binary);
     if (!in) return;
     std::stringstream buffer;
     buffer << in.rdbuf();
-    const std::string text = buffer.str();
-    std::string problem;
-    try {
-        // The JSON reader would stop at a NUL and take the rest for absent.
-        if (auto nul = text.find('\0'); nul != std::string::npos)
-            throw std::runtime_error("a NUL byte at offset " + std::to_string(nul));
-        auto doc = nlohmann::json::parse(text);
-        if (!doc.is_object()) throw std::runtime_error("the top level is not an object");
-        for (auto& [key, value] : doc.items()) {
-            if (auto v = from_json(value)) MemoryPrefs::set(key, *v);
-            else
-                error_("preferences file " + file_.string() + ": the value of \"" + key +
-                       "\" is not {\"int\": 32-bit integer} or {\"float_bits\": 8 hex digits}; it is dropped");
-        }
+    std::map<std::string, PrefValue> loaded;
+    std::string problem = read_prefs_text(buffer.str(), loaded, [&](const std::string& key) {
+        error_("preferences file " + file_.string() + ": the value of \"" + key +
+               "\" is not {\"int\": 32-bit integer} or {\"float_bits\": 8 hex digits}; it is dropped");
+    });
+    if (problem.empty()) {
+        for (auto& [k, v] : loaded) MemoryPrefs::set(k, v);
         return;
-    } catch (const std::exception& e) {
-        problem = e.what();
     }
     auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                      std::chrono::system_clock::now().time_since_epoch())
@@ -137,9 +152,7 @@ void FilePrefs::set(const std::string& key, PrefValue value) {
 
 void FilePrefs::flush() {
     if (!dirty_) return;
-    nlohmann::json doc = nlohmann::json::object();
-    for (auto& [k, v] : values()) doc[k] = to_json(v);
-    std::string failure = write_atomically(doc.dump(2) + "\n");
+    std::string failure = write_atomically(prefs_text(values()));
     // A failed save stays due: it is tried again at the next flush (the next
     // frame, the end of the program), and reported once until one succeeds.
     dirty_ = !failure.empty();

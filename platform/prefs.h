@@ -66,6 +66,14 @@ private:
     std::map<std::string, PrefValue> values_;
 };
 
+// The preference file's text: an object of {"int": N} and {"float_bits":
+// "8 hex digits"} entries. Reading fills `values` with the good entries and
+// names each bad one through `bad_entry`; it returns why the text as a whole
+// cannot be read, or empty.
+std::string read_prefs_text(const std::string& text, std::map<std::string, PrefValue>& values,
+                            const std::function<void(const std::string& key)>& bad_entry);
+std::string prefs_text(const std::map<std::string, PrefValue>& values);
+
 // Kept in a JSON file, replaced atomically: a temporary file is written,
 // fsynced and renamed over the old one, then the folder is fsynced.
 class FilePrefs : public MemoryPrefs {
