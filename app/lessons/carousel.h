@@ -120,6 +120,13 @@ public:
     static constexpr bool pure_tick = true;
     void tick() override {
         if (Self::profile().back_key_stop && ctx().is_android() && ctx().back_key_held()) Back();
+        settle_first_card();
+    }
+
+    // At card 0: the buttons of the first card and, at skin 0, its pictures.
+    // The menu runs it too when it opens the level, so that a press in the
+    // same frame finds the buttons matching the card.
+    void settle_first_card() {
         if (Self::card() != 0) return;
         self().first_card_buttons();
         if (Self::skin() != 0) return;

@@ -5,6 +5,7 @@
 
 #include "app/lessons/lesson_table.h"
 #include "app/lessons/lessons.h"
+#include "platform/engine.h"
 
 namespace kc {
 
@@ -132,6 +133,15 @@ void add_lesson(ClassRegistry& classes, const std::string& name) {
     classes.add(b.build());
 }
 
+template <class T>
+void settle_first_card(Engine& engine, const char* name) {
+    for (Controller* c : engine.find_all(name)) {
+        if (!c->node().active()) continue;
+        auto* lesson = static_cast<T*>(c);
+        engine.guarded(name, "tick", [lesson] { lesson->settle_first_card(); });
+    }
+}
+
 }  // namespace
 
 #define KC_LESSON(LEVEL, SCREEN, INTRO, PANELS, NAME, CAROUSEL, CARD, SKIN, ...) \
@@ -143,9 +153,10 @@ void add_lesson(ClassRegistry& classes, const std::string& name) {
 
 const std::vector<LevelRow>& level_table() {
     static const std::vector<LevelRow> rows = {
-#define KC_LEVEL(LEVEL, SCREEN, INTRO) {LEVEL, #SCREEN, INTRO, "", "", "", "", "", nullptr, nullptr, nullptr},
+#define KC_LEVEL(LEVEL, SCREEN, INTRO) {LEVEL, #SCREEN, INTRO, "", "", "", "", "", nullptr, nullptr, nullptr, nullptr},
 #define KC_LESSON(LEVEL, SCREEN, INTRO, PANELS, NAME, CAROUSEL, CARD, SKIN, ...) \
-    {LEVEL, #SCREEN, INTRO, #PANELS, #NAME, #CAROUSEL, #CARD, #SKIN, &NAME::CARD, &NAME::SKIN, &NAME::profile()},
+    {LEVEL, #SCREEN, INTRO, #PANELS, #NAME, #CAROUSEL, #CARD, #SKIN, &NAME::CARD, &NAME::SKIN, &NAME::profile(), \
+     [](Engine& engine) { settle_first_card<NAME>(engine, #NAME); }},
 #include "app/lessons/lesson_table.def"
     };
     return rows;

@@ -11,6 +11,8 @@
 
 namespace kc {
 
+class Engine;
+
 struct LevelRow {
     int level = 0;
     std::string_view screen;  // the menu's field for the level's screen node
@@ -24,6 +26,9 @@ struct LevelRow {
     std::int32_t* card = nullptr;
     std::int32_t* skin = nullptr;
     const CarouselProfile* profile = nullptr;
+    // Runs the card-0 step of the lesson's tick on its objects whose node is
+    // active, each through the call boundary.
+    void (*settle_first_card)(Engine& engine) = nullptr;
 
     bool has_lesson() const { return !lesson.empty(); }
     bool letters() const { return carousel == "LetterCarousel"; }

@@ -28,6 +28,9 @@ void MainMenuManager::open_level(int number) {
         for (int i = level.letters() ? 0 : 1; i < level.profile->cards; ++i) cards[i].hide();
         cards[0].show();
     }
+    // Without this a press on the previous button in this frame, still shown
+    // from before the return, would step the lesson to card -1.
+    if (level.settle_first_card) level.settle_first_card(ctx().engine());
     if (level.intro >= 0) introSounds[level.intro].play();
     if (number == 17) ctx().log_info("level17");
 }
