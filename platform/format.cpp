@@ -1,5 +1,6 @@
 #include "platform/format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -46,10 +47,19 @@ bool needs_escape(char32_t c) {
 }  // namespace
 
 std::string printable(std::string_view text) {
+    auto plain = [](char c) { return c >= 0x20 && c < 0x7f && c != '\\'; };
+    if (std::all_of(text.begin(), text.end(), plain)) return std::string(text);
     std::string out;
     out.reserve(text.size());
     char buf[16];
     while (!text.empty()) {
+        std::size_t run = 0;
+        while (run < text.size() && plain(text[run])) ++run;
+        if (run > 0) {
+            out.append(text.substr(0, run));
+            text.remove_prefix(run);
+            continue;
+        }
         char32_t code = 0;
         std::size_t length = utf8_sequence(text, code);
         if (length == 0) {

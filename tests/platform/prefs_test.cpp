@@ -82,7 +82,8 @@ TEST_F(FilePrefsTest, ReplacesTheFileWholeAndLeavesNoTemporaryBehind) {
 }
 
 TEST_F(FilePrefsTest, CorruptFileIsMovedAsideReportedOnceAndReadAsEmpty) {
-    const std::string with_nul("{\"check_ads\": {\"int\": 3}}\0 {\"musicVol\": 1", 44);
+    const char nul_text[] = "{\"check_ads\": {\"int\": 3}}\0 {\"musicVol\": 1";
+    const std::string with_nul(nul_text, sizeof nul_text - 1);
     for (const std::string& text : {std::string("{\"check_ads\": "), std::string("[1, 2]"), with_nul}) {
         fs::remove_all(dir_);
         fs::create_directories(dir_);

@@ -1,0 +1,29 @@
+// The monkey: a child let loose on the app for a number of events, drawn
+// from a seed. It presses shown buttons (several within one frame, too),
+// holds the back key on Android and elsewhere, moves sliders, waits, ends
+// and restarts the program and scripts the ads' outcomes, and after every
+// event checks what the app promises (docs/reliability.md). The same seed
+// gives the same run.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "platform/prefs.h"
+
+namespace kc {
+
+struct MonkeyOptions {
+    long long events = 0;
+    std::uint64_t seed = 0;
+    std::string scene_file;
+    PrefStore* prefs = nullptr;  // none: a store in memory
+};
+
+// 0 when every promise held (a summary on `out`), 1 at the first one broken
+// (the seed, the event number, what broke and the last events on `err`),
+// 2 when the scene cannot be loaded.
+int run_monkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace kc
