@@ -214,6 +214,11 @@ std::string Monkey::restart(const char* why) {
     return why;
 }
 
+bool quits(const Node& node) {
+    const Binding& b = node.button->click;
+    return b.valid() && b.target->def().ops[static_cast<std::size_t>(b.op)].name.find("quit") != std::string::npos;
+}
+
 // A finger on a shown button's centre, or now and then anywhere: the press
 // goes to what is on top there, as in the window.
 std::string Monkey::press(int presses) {
@@ -232,10 +237,13 @@ std::string Monkey::press(int presses) {
             at = {box.centre_x(), box.centre_y()};
         }
         Node* node = hit_test(placed, at).button;
+        // Quitting restarts the program, which reads the whole scene again:
+        // its button is pressed a quarter as often as the others.
+        if (node && quits(*node) && pick(4) != 0) node = nullptr;
         ++presses_;
         what += what.empty() ? "" : "\n";
         if (!node) {
-            what += "# a press at " + shortest(at.x) + "," + shortest(at.y) + " reached no button";
+            what += "# a press at " + shortest(at.x) + "," + shortest(at.y) + " that reached no button or quitting";
             note(what.substr(what.rfind('\n') + 1));
             continue;
         }
@@ -291,7 +299,7 @@ std::string Monkey::act(unsigned r) {
         engine_.move_slider(slider, value);
         return "slider " + node->path() + " " + shortest(value);
     }
-    if (r < 947) {
+    if (r < 949) {
         float seconds = 0.05f * static_cast<float>(1 + pick(50));
         frames(static_cast<int>(seconds * 60 + 0.999f));
         return "wait " + shortest(seconds);
