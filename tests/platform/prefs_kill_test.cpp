@@ -18,16 +18,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every save writes one generation: the same number in three entries.
-[[noreturn]] void save_forever(const fs::path& file) {
+// Every save writes one generation: the same number in three entries. After
+// the first save it says so on `ready`, so that the kill lands among saves.
+[[noreturn]] void save_forever(const fs::path& file, int ready) {
     FilePrefs prefs(file, [](const std::string&) {});
     std::int32_t generation = prefs.get_int("generation", 0);
-    for (;;) {
+    for (bool first = true;; first = false) {
         ++generation;
         prefs.set("generation", generation);
         prefs.set("musicVol", static_cast<float>(generation) / 4);
         prefs.set("check_ads", -generation);
         prefs.flush();
+        if (first && ::write(ready, "s", 1) != 1) ::_exit(1);
     }
 }
 
@@ -42,11 +44,16 @@ TEST(PrefsKill, EveryKillLeavesTheOldOrTheNewValues) {
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> delay_us(0, 4000);
     std::int32_t last = 0;
-    int advanced = 0;
     for (int kill = 0; kill < kills; ++kill) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
-        if (child == 0) save_forever(file);
+        if (child == 0) save_forever(file, ready[1]);
+        char saved = 0;
+        ASSERT_EQ(::read(ready[0], &saved, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
         ::usleep(static_cast<useconds_t>(delay_us(random)));
         ::kill(child, SIGKILL);
         int status = 0;
@@ -56,18 +63,13 @@ TEST(PrefsKill, EveryKillLeavesTheOldOrTheNewValues) {
         FilePrefs read_back(file, [&](const std::string& e) { errors.push_back(e); });
         ASSERT_TRUE(errors.empty()) << "kill " << kill << ": " << errors.front();
         std::int32_t generation = read_back.get_int("generation", 0);
-        ASSERT_GE(generation, last) << "kill " << kill;
-        if (generation == 0) {
-            ASSERT_TRUE(read_back.values().empty()) << "kill " << kill;
-            continue;
-        }
+        ASSERT_GT(generation, last) << "kill " << kill << ": the child saved at least once more";
         ASSERT_EQ(read_back.values().size(), 3u) << "kill " << kill;
         ASSERT_EQ(read_back.get_float("musicVol", -1), static_cast<float>(generation) / 4) << "kill " << kill;
         ASSERT_EQ(read_back.get_int("check_ads", 0), -generation) << "kill " << kill;
-        advanced += generation > last;
         last = generation;
     }
-    std::printf("%d kills, %d of them after a save, %d saves in all\n", kills, advanced, last);
+    std::printf("%d kills among saves, %d saves in all\n", kills, last);
     fs::remove_all(dir);
 }
 
