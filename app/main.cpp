@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/app.h"
+#include "app/monkey.h"
 #include "platform/headless/runner.h"
 #include "platform/options.h"
 
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     const char* argv0 = argc > 0 ? argv[0] : nullptr;
+    if (parsed.options->headless && parsed.options->monkey_events > 0)
+        return kc::run_monkey_program(*parsed.options, argv0);
     if (parsed.options->headless)
         return kc::run_headless(*parsed.options, argv0, kc::app_classes(), kc::install_app_services);
 #ifdef KIDCARDS_HAVE_SDL

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
+#include <iostream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "app/lessons/carousel_lessons.h"
 #include "app/lessons/lesson_table.h"
 #include "app/shell/main_menu.h"
+#include "platform/content_dir.h"
 #include "platform/engine.h"
 #include "platform/format.h"
 #include "platform/headless/headless_backend.h"
@@ -381,7 +385,7 @@ int Monkey::run(std::ostream& out, std::ostream& err) {
         }
         engine_.shutdown();
     } catch (const LoadError& e) {
-        err << "error: " << printable(e.what()) << "\n";
+        for (const auto& error : e.errors()) err << "error: " << printable(error) << "\n";
         return 2;
     } catch (const Broken& b) {
         report(b.what);
@@ -398,6 +402,25 @@ int Monkey::run(std::ostream& out, std::ostream& err) {
 int run_monkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err) {
     Monkey monkey(options);
     return monkey.run(out, err);
+}
+
+int run_monkey_program(const ProgramOptions& options, const char* argv0) {
+    MonkeyOptions monkey{options.monkey_events, options.seed, options.scene_file};
+    if (monkey.scene_file.empty()) {
+        try {
+            monkey.scene_file = find_content(options.content_dir, program_dir(argv0)) + "/scene.json";
+        } catch (const std::exception& e) {
+            std::cerr << "error: " << printable(e.what()) << "\n";
+            return 1;
+        }
+    }
+    std::unique_ptr<FilePrefs> file;
+    if (!options.prefs_dir.empty()) {
+        file = std::make_unique<FilePrefs>(std::filesystem::path(options.prefs_dir) / "prefs.json",
+                                           [](const std::string& e) { std::cerr << "error: " << printable(e) << "\n"; });
+        monkey.prefs = file.get();
+    }
+    return run_monkey(monkey, std::cout, std::cerr);
 }
 
 }  // namespace kc

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/options.h"
 #include "platform/prefs.h"
 
 namespace kc {
@@ -25,5 +26,9 @@ struct MonkeyOptions {
 // (the seed, the event number, what broke and the last events on `err`),
 // 2 when the scene cannot be loaded.
 int run_monkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err);
+
+// kidcards --headless --monkey EVENTS [--seed S] [--prefs DIR] [--scene FILE]:
+// the scene from --scene or the content folder, as run_headless finds it.
+int run_monkey_program(const ProgramOptions& options, const char* argv0);
 
 }  // namespace kc

@@ -63,11 +63,29 @@ std::string apply_click(ProgramOptions& o, const std::string& value) {
     return "";
 }
 
+std::string apply_monkey(ProgramOptions& o, const std::string& value) {
+    if (!parse_number(std::string_view(value), o.monkey_events) || o.monkey_events < 1)
+        return "--monkey takes a positive number of events, not \"" + value + "\"";
+    return "";
+}
+
+std::string apply_seed(ProgramOptions& o, const std::string& value) {
+    if (!parse_number(std::string_view(value), o.seed)) return "--seed takes a whole number, not \"" + value + "\"";
+    return "";
+}
+
 const OptionDef kOptions[] = {
     {"--headless", "", "run a script without a window and print the trace", Mode::headless,
      [](ProgramOptions& o, const std::string&) { return o.headless = true, std::string(); }},
     {"--script", "FILE|-", "the script for --headless (- reads standard input)", Mode::headless,
      [](ProgramOptions& o, const std::string& v) { return o.script = v, std::string(); }},
+    {"--prefs", "DIR", "keep the preferences in DIR/prefs.json, as the window does (default: in memory)",
+     Mode::headless, [](ProgramOptions& o, const std::string& v) { return o.prefs_dir = v, std::string(); }},
+    {"--monkey", "EVENTS",
+     "instead of a script, EVENTS random presses, keys, sliders, waits, restarts and ad outcomes, checking the "
+     "app's promises after each (docs/reliability.md)",
+     Mode::headless, apply_monkey},
+    {"--seed", "S", "the monkey's seed (default 1): the same seed, the same run", Mode::headless, apply_seed},
     {"--content", "DIR",
      "the pictures, sounds and scene (default: content/ beside the program, else ../share/kidcards from it)",
      Mode::both, [](ProgramOptions& o, const std::string& v) { return o.content_dir = v, std::string(); }},
@@ -120,7 +138,7 @@ std::string synopsis(const std::string& lead, bool headless, bool has_window) {
     for (const OptionDef& def : kOptions) {
         bool mine = def.mode == Mode::both || def.mode == (headless ? Mode::headless : Mode::window);
         if (!mine || !offered(def, has_window)) continue;
-        std::string word = def.mode == Mode::headless ? spelled(def) : "[" + spelled(def) + "]";
+        std::string word = std::string_view(def.name) == "--headless" ? spelled(def) : "[" + spelled(def) + "]";
         if (line.size() + 1 + word.size() > 80) {
             out += line + "\n";
             line = std::string(lead.size(), ' ');
@@ -208,7 +226,9 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, bool has
             return failure(std::string(def->name) + " is only for --headless");
     }
     if (!o.headless && !has_window) return failure("this build has no window; run with --headless");
-    if (o.headless && o.script.empty()) return failure("--headless needs --script FILE (or - for standard input)");
+    if (o.headless && o.script.empty() && o.monkey_events == 0)
+        return failure("--headless needs --script FILE (or - for standard input) or --monkey EVENTS");
+    if (!o.script.empty() && o.monkey_events > 0) return failure("--script and --monkey do not go together");
     if (!o.screenshot.empty() && o.frames < 0) return failure("--screenshot needs --frames N");
     return ParsedCommandLine{o, 0, ""};
 }

@@ -3,6 +3,7 @@
 // --help.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,7 +40,10 @@ struct SdlOptions {
 struct ProgramOptions : SdlOptions {
     bool dump_lessons = false;  // print the lesson table and exit, in either mode
     bool headless = false;
-    std::string script;  // --headless: the script file, "-" for standard input
+    std::string script;     // --headless: the script file, "-" for standard input
+    std::string prefs_dir;  // --headless: where prefs.json is kept; empty: in memory
+    long long monkey_events = 0;  // --headless: run the monkey instead of a script
+    std::uint64_t seed = 1;       // the monkey's seed
 };
 
 // Either options to run with, or an exit status and the text to print

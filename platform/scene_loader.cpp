@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/engine.h"
+#include "platform/json_text.h"
 
 namespace kc {
 
@@ -33,12 +34,7 @@ public:
     }
 
     LoadedScene run(const std::string& text) {
-        json doc;
-        try {
-            doc = json::parse(text);
-        } catch (const json::parse_error& e) {
-            throw LoadError(name_ + ": not valid JSON: " + e.what());
-        }
+        json doc = read_json(text, name_);
         try {
             attempt([&] { read_top(doc); });
             for (auto& step : resolve_) attempt(step);

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <memory>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/content_dir.h"
+#include "platform/format.h"
 #include "platform/headless/headless_backend.h"
 
 namespace kc {
@@ -49,11 +51,19 @@ float parse_float(const std::string& s) {
     return v;
 }
 
+// One tick or wait runs at most a day of the app's clock: longer would take
+// hours, and a wait of 1e30 s would never end (the clock's 32-bit float stops
+// advancing long before).
+constexpr long long kMaxFrames = 24 * 60 * 60 * 60;
+constexpr float kMaxWait = 24 * 60 * 60;
+
 long long parse_count(const std::string& s) {
     long long v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size() || v < 0 || v > 100000000)
+    if (ec != std::errc() || p != s.data() + s.size() || v < 0)
         throw ScriptError{"expected a frame count, found \"" + s + "\""};
+    if (v > kMaxFrames)
+        throw ScriptError{"at most " + std::to_string(kMaxFrames) + " frames (a day) in one tick, not " + s};
     return v;
 }
 
@@ -134,9 +144,10 @@ extern const std::size_t kVerbCount;
 
 class Runner {
 public:
-    Runner(std::ostream& out, const ClassRegistry& classes, const RunnerOptions& options)
+    Runner(std::ostream& out, std::ostream& err, const ClassRegistry& classes, const RunnerOptions& options)
         : backend_(out),
-          engine_(backend_, prefs_, classes, options.setup),
+          prefs_(make_prefs(options, err)),
+          engine_(backend_, *prefs_, classes, options.setup),
           options_(options),
           recordings_dir_(options.recordings_dir),
           recordings_(
@@ -158,7 +169,7 @@ public:
 
     HeadlessBackend& backend() { return backend_; }
     Engine& engine() { return engine_; }
-    MemoryPrefs& prefs() { return prefs_; }
+    PrefStore& prefs() { return *prefs_; }
     RecordingStore& recordings() { return recordings_; }
 
     // Checks a line's form without running it.
@@ -217,8 +228,16 @@ private:
         return nullptr;
     }
 
+    // The real file with --prefs, as the window keeps it; its errors go to
+    // standard error.
+    static std::unique_ptr<PrefStore> make_prefs(const RunnerOptions& options, std::ostream& err) {
+        if (options.prefs_dir.empty()) return std::make_unique<MemoryPrefs>();
+        return std::make_unique<FilePrefs>(std::filesystem::path(options.prefs_dir) / "prefs.json",
+                                           [&err](const std::string& e) { err << "error: " << printable(e) << "\n"; });
+    }
+
     HeadlessBackend backend_;
-    MemoryPrefs prefs_;
+    std::unique_ptr<PrefStore> prefs_;
     Engine engine_;
     const RunnerOptions& options_;
     RecordingsDir recordings_dir_;
@@ -242,6 +261,7 @@ const Verb kVerbs[] = {
      [](Runner& r, const Line& l) {
          float s = parse_float(l.words[1]);
          if (s < 0) throw ScriptError{"wait needs a number of seconds of 0 or more"};
+         if (s > kMaxWait) throw ScriptError{"at most 86400 seconds (a day) in one wait, not " + l.words[1]};
          if (l.live) r.wait(s);
      }},
     {"key", "back down|up", "hold or release the Android back key", 2, 2, false,
@@ -325,9 +345,10 @@ const Verb kVerbs[] = {
 };
 const std::size_t kVerbCount = std::size(kVerbs);
 
+// Blank (of any white space the words are split at) or a comment.
 bool skipped(const std::string& line) {
-    auto first = line.find_first_not_of(" \t\r");
-    return first == std::string::npos || line[first] == '#';
+    auto w = words(line);
+    return w.empty() || w.front().front() == '#';
 }
 
 }  // namespace
@@ -344,13 +365,13 @@ int run_script(std::istream& script, std::ostream& out, std::ostream& err, const
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
     }
-    Runner runner(out, classes, options);
+    Runner runner(out, err, classes, options);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (skipped(lines[i])) continue;
         try {
             runner.check(lines[i]);
         } catch (const ScriptError& e) {
-            err << "error: " << i + 1 << ": " << e.message << "\n";
+            err << "error: " << i + 1 << ": " << printable(e.message) << "\n";
             return 2;
         }
     }
@@ -361,14 +382,14 @@ int run_script(std::istream& script, std::ostream& out, std::ostream& err, const
                 runner.run(lines[i]);
             } catch (const ScriptError& e) {
                 out.flush();
-                err << "error: " << i + 1 << ": " << e.message << "\n";
+                err << "error: " << i + 1 << ": " << printable(e.message) << "\n";
                 return 2;
             }
         }
         runner.ensure_loaded();
     } catch (const LoadError& e) {
         out.flush();
-        for (const auto& error : e.errors()) err << "error: " << error << "\n";
+        for (const auto& error : e.errors()) err << "error: " << printable(error) << "\n";
         return 1;
     }
     runner.engine().shutdown();
@@ -381,19 +402,20 @@ int run_headless(const ProgramOptions& options, const char* argv0, const ClassRe
     RunnerOptions run;
     run.scene_file = options.scene_file;
     run.setup = setup;
+    run.prefs_dir = options.prefs_dir;
     if (run.scene_file.empty()) {
         // Only the shipped scene needs the content folder: a headless run draws nothing.
         try {
             run.scene_file = find_content(options.content_dir, program_dir(argv0)) + "/scene.json";
         } catch (const std::exception& e) {
-            std::cerr << "error: " << e.what() << "\n";
+            std::cerr << "error: " << printable(e.what()) << "\n";
             return 1;
         }
     }
     if (options.script == "-") return run_script(std::cin, std::cout, std::cerr, classes, run);
     std::ifstream in(options.script);
     if (!in) {
-        std::cerr << "error: cannot open script " << options.script << "\n";
+        std::cerr << "error: cannot open script " << printable(options.script) << "\n";
         return 2;
     }
     return run_script(in, std::cout, std::cerr, classes, run);

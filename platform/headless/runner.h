@@ -15,6 +15,7 @@ namespace kc {
 struct RunnerOptions {
     std::string scene_file;
     std::string scene_text;  // used instead of the file when set (tests)
+    std::string prefs_dir;   // where prefs.json is kept; empty: a store in memory
     Engine::Setup setup;
     // Where the recordings live; empty: a fresh folder, removed at the end.
     std::string recordings_dir;

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/content_dir.h"
+#include "platform/format.h"
 #include "platform/prefs.h"
 #include "platform/settings_keys.h"
 #include "platform/sdl/ad_view.h"
@@ -606,10 +607,10 @@ int run_sdl_app(const SdlOptions& options, const char* argv0, const ClassRegistr
         SdlApp app(options, content_dir, classes, setup);
         return app.run();
     } catch (const LoadError& e) {
-        for (const auto& error : e.errors()) std::fprintf(stderr, "error: %s\n", error.c_str());
+        for (const auto& error : e.errors()) std::fprintf(stderr, "error: %s\n", printable(error).c_str());
         return 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "error: %s\n", e.what());
+        std::fprintf(stderr, "error: %s\n", printable(e.what()).c_str());
         return 1;
     }
 }

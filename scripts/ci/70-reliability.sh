@@ -4,13 +4,16 @@
 #   destroyed mid-load, the program ended mid-load);
 # - the libFuzzer programs (clang-14), KIDCARDS_FUZZ_SECONDS each (60), over
 #   copies of the seed corpora in tests/fuzz/corpus;
-# - the monkey over the shipped scene, KIDCARDS_MONKEY_EVENTS (200000) under
-#   the address and undefined-behaviour sanitizers (the build of stage 10).
+# - the monkey over the shipped scene, KIDCARDS_MONKEY_EVENTS (200000) in all,
+#   half each from seeds KIDCARDS_MONKEY_SEED (1) and the next, under the
+#   address and undefined-behaviour sanitizers (the build of stage 10).
 # The kill test (200 kills during saves) runs with the platform tests in 10.
 set -euo pipefail
 bash scripts/deps.sh clang-14 libclang-rt-14-dev
 jobs=${JOBS:-$(nproc)}
 fuzz_seconds=${KIDCARDS_FUZZ_SECONDS:-60}
+monkey_events=${KIDCARDS_MONKEY_EVENTS:-200000}
+monkey_seed=${KIDCARDS_MONKEY_SEED:-1}
 
 echo "== thread sanitizer: ad tests"
 cmake -S . -B build-test-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIDCARDS_TSAN=ON -DKIDCARDS_SDL=OFF \
@@ -46,4 +49,19 @@ fuzz scene & p2=$!
 wait $p1 || status=1
 wait $p2 || status=1
 fuzz script || status=1
+[ $status = 0 ]
+
+echo "== monkey: $monkey_events events under the address and undefined-behaviour sanitizers"
+if [ ! -x build-test-sanitize/kidcards ]; then
+  cmake -S . -B build-test-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIDCARDS_WERROR=ON -DKIDCARDS_SANITIZE=ON \
+        -DKIDCARDS_BENCH=OFF >/dev/null
+  cmake --build build-test-sanitize -j"$jobs" --target kidcards
+fi
+export ASAN_OPTIONS=halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+half=$((monkey_events / 2))
+build-test-sanitize/kidcards --headless --monkey "$half" --seed "$monkey_seed" & m1=$!
+build-test-sanitize/kidcards --headless --monkey "$((monkey_events - half))" --seed "$((monkey_seed + 1))" & m2=$!
+status=0
+wait $m1 || status=1
+wait $m2 || status=1
 [ $status = 0 ]
