@@ -3,6 +3,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "platform/format.h"
 #include "platform/headless/runner.h"
 
 namespace kc {
@@ -149,7 +150,7 @@ std::string synopsis(const std::string& lead, bool headless, bool has_window) {
 }
 
 ParsedCommandLine failure(const std::string& message) {
-    return ParsedCommandLine{std::nullopt, 2, "error: " + message + "\n(kidcards --help lists the options)\n"};
+    return ParsedCommandLine{std::nullopt, 2, "error: " + printable(message) + "\n(kidcards --help lists the options)\n"};
 }
 
 }  // namespace
