@@ -147,8 +147,10 @@ private:
         std::string where = std::string("/") + key;
         const json& j = doc[key];
         if (!j.is_object()) fail(where, "expected an object of name: file, found " + type_name(j));
-        for (auto& [name, file] : j.items()) attempt([&] {
-            const std::string& f = string_at(file, where + "/" + name);
+        // Not a structured binding: clang before 16 cannot capture one.
+        for (auto& item : j.items()) attempt([&] {
+            const std::string& name = item.key();
+            const std::string& f = string_at(item.value(), where + "/" + name);
             if (name.empty()) fail(where, "empty name");
             into[name] = std::make_unique<R>(name, f);
         });
