@@ -2,16 +2,54 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace kc {
+
+// Some standard libraries (Emscripten's) have std::to_chars and
+// std::from_chars for integers only; there the C library stands in.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
 
 std::string shortest(float value) {
     char buf[64];
     auto result = std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, result.ptr);
 }
+
+bool read_float(std::string_view text, float& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+#else
+
+std::string shortest(float value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    char buf[64];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(buf, nullptr) == value) break;
+    }
+    return buf;
+}
+
+bool read_float(std::string_view text, float& out) {
+    if (text.empty() || text.front() == '+' || std::isspace(static_cast<unsigned char>(text.front()))) return false;
+    std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    float v = std::strtof(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size() || errno == ERANGE) return false;
+    out = v;
+    return true;
+}
+
+#endif
 
 std::string general(float value, int digits) {
     if (std::isnan(value)) return "NaN";

@@ -10,6 +10,9 @@ namespace kc {
 std::string shortest(float value);
 // General format with at most `digits` significant digits ("1.3", "0.01666667").
 std::string general(float value, int digits = 7);
+// Reads the whole of `text` as a float (no spaces, no leading "+"); false
+// when it is not one number or is out of range.
+bool read_float(std::string_view text, float& out);
 
 // `text` made safe to print on one line: control characters (C0, DEL, C1),
 // the bidirectional controls and bytes that are not UTF-8 become escapes

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -53,13 +52,25 @@ void MemoryPrefs::set(const std::string& key, PrefValue value) {
 
 namespace {
 
+std::uint32_t bits_of(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+float float_of(std::uint32_t u) {
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
+
 // Floats are kept by their bits so that every value, NaN included, reads
 // back exactly; "value" is there for a person reading the file.
 nlohmann::json to_json(const PrefValue& v) {
     if (std::holds_alternative<std::int32_t>(v)) return {{"int", std::get<std::int32_t>(v)}};
     float f = std::get<float>(v);
     char bits[16];
-    std::snprintf(bits, sizeof bits, "%08x", std::bit_cast<std::uint32_t>(f));
+    std::snprintf(bits, sizeof bits, "%08x", bits_of(f));
     nlohmann::json j = {{"float_bits", bits}};
     if (f == f) j["value"] = f;
     return j;
@@ -76,7 +87,7 @@ std::optional<PrefValue> from_json(const nlohmann::json& j) {
         const std::string s = j["float_bits"];
         if (s.size() != 8 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
             return std::nullopt;
-        return std::bit_cast<float>(static_cast<std::uint32_t>(std::stoul(s, nullptr, 16)));
+        return float_of(static_cast<std::uint32_t>(std::stoul(s, nullptr, 16)));
     }
     return std::nullopt;
 }

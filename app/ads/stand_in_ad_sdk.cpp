@@ -6,46 +6,6 @@
 
 namespace kc {
 
-// ---- DelayedPoster ----------------------------------------------------------
-
-DelayedPoster::DelayedPoster(MainQueue& queue) : queue_(queue), thread_([this] { run(); }) {}
-
-DelayedPoster::~DelayedPoster() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-}
-
-void DelayedPoster::post_after(std::chrono::milliseconds delay, std::function<void()> work) {
-    queue_.expect();
-    {
-        std::lock_guard lock(mutex_);
-        due_.emplace(std::chrono::steady_clock::now() + delay, std::move(work));
-    }
-    changed_.notify_all();
-}
-
-void DelayedPoster::run() {
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
-        if (due_.empty()) {
-            changed_.wait(lock);
-            continue;
-        }
-        auto first = due_.begin();
-        if (std::chrono::steady_clock::now() < first->first) {
-            changed_.wait_until(lock, first->first);
-            continue;
-        }
-        auto work = std::move(first->second);
-        due_.erase(first);
-        queue_.fulfil(std::move(work));
-    }
-}
-
 // ---- StandInAdSdk -----------------------------------------------------------
 
 namespace {

@@ -1,5 +1,5 @@
-// The ad SDK the app ships with: it serves its own test ads. Loads finish on
-// a worker thread after a short delay and their callbacks are handed to the
+// The ad SDK the app ships with: it serves its own test ads. Loads finish
+// after a short delay (DelayedPoster) and their callbacks are handed to the
 // main thread through the program's main queue. Every call and every
 // callback is an "ad ..." trace line; where the backend has an ad display,
 // the ads are drawn there.
@@ -11,42 +11,17 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "app/ads/ad_sdk.h"
 #include "platform/context.h"
+#include "platform/delayed_poster.h"
 
 namespace kc {
-
-// Hands work to the main queue after a delay, from its own thread. Work
-// still waiting when it is destroyed is dropped.
-class DelayedPoster {
-public:
-    explicit DelayedPoster(MainQueue& queue);
-    ~DelayedPoster();
-    DelayedPoster(const DelayedPoster&) = delete;
-    DelayedPoster& operator=(const DelayedPoster&) = delete;
-
-    // Called on the main thread; the work runs there too, on a later frame.
-    void post_after(std::chrono::milliseconds delay, std::function<void()> work);
-
-private:
-    void run();
-
-    MainQueue& queue_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::multimap<std::chrono::steady_clock::time_point, std::function<void()>> due_;
-    bool stopping_ = false;
-    std::thread thread_;
-};
 
 struct StandInAdOptions {
     std::chrono::milliseconds load_delay{800};

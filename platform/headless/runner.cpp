@@ -45,8 +45,7 @@ std::string rest_after(const std::string& line, std::size_t skip) {
 
 float parse_float(const std::string& s) {
     float v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v))
+    if (!read_float(s, v) || !std::isfinite(v))
         throw ScriptError{"expected a number, found \"" + s + "\""};
     return v;
 }

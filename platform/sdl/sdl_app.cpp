@@ -21,6 +21,9 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_voice_input.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/browser.h"
+#endif
 
 namespace kc {
 
@@ -77,7 +80,12 @@ std::unique_ptr<PrefStore> open_prefs(const StderrLog& log) {
     }
     std::string file = std::string(dir) + "prefs.json";
     SDL_free(dir);
-    return std::make_unique<FilePrefs>(file, [&log](const std::string& text) { log.error(text); });
+    auto store = std::make_unique<FilePrefs>(file, [&log](const std::string& text) { log.error(text); });
+#ifdef __EMSCRIPTEN__
+    return persisted_in_browser(std::move(store));
+#else
+    return store;
+#endif
 }
 
 }  // namespace
@@ -604,8 +612,12 @@ int run_sdl_app(const SdlOptions& options, const char* argv0, const ClassRegistr
                 const Engine::Setup& setup) {
     try {
         std::string content_dir = find_content(options.content_dir, sdl_program_dir(argv0));
+#ifdef __EMSCRIPTEN__
+        return run_in_browser(std::make_unique<SdlApp>(options, content_dir, classes, setup));
+#else
         SdlApp app(options, content_dir, classes, setup);
         return app.run();
+#endif
     } catch (const LoadError& e) {
         for (const auto& error : e.errors()) std::fprintf(stderr, "error: %s\n", printable(error).c_str());
         return 1;

@@ -1,0 +1,149 @@
+// The browser build in headless chromium: the menu drawn, a tap opening a
+// level with its sound, the browser's back button, the volume kept across a
+// reload, the offline start, and the phone-sized screen in both
+// orientations. Screenshots go to build-web/screenshots/.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync, readFileSync, statSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
+import { join } from 'node:path';
+import { buildDir, centre, inspect, launch, open, site, waitShown } from './browser.js';
+
+const shots = join(buildDir, 'screenshots');
+let browser, served;
+
+before(async () => {
+  mkdirSync(shots, { recursive: true });
+  browser = await launch();
+  served = await site();
+});
+
+after(async () => {
+  await browser?.close();
+  served?.server.close();
+});
+
+// Each test starts in a new profile: no saved settings, no offline copy.
+async function freshPage(t, options = { viewport: { width: 1280, height: 720 } }) {
+  const context = await browser.newContext(options);
+  t.after(() => context.close());
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error' && /abort|exception|could not/i.test(m.text())) errors.push(m.text()); });
+  t.after(() => assert.deepEqual(errors, [], 'the page reported errors'));
+  return { context, page };
+}
+
+async function menuUp(page) {
+  await waitShown(page, 'menu');
+  await waitShown(page, 'splash', false);
+}
+
+// How many distinct colours a screenshot has, decoded by the browser itself.
+async function colours(page, png) {
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let i = 0; i < px.length; i += 4 * 97) seen.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+    return seen.size;
+  }, png.toString('base64'));
+}
+
+test('the menu is drawn, after a first frame and a scene load the page records', async (t) => {
+  const { page } = await freshPage(t);
+  const loadLine = page.waitForEvent('console', { predicate: (m) => /loaded .* in \d+ ms/.test(m.text()) });
+  await open(page, served.url + '?log=info');
+  const sceneMs = Number((await loadLine).text().match(/in (\d+) ms/)[1]);
+  await menuUp(page);
+  const png = await page.screenshot({ path: join(shots, 'menu-1280x720.png') });
+  assert.ok(await colours(page, png) > 50, 'the menu screenshot is nearly blank');
+  const firstFrameMs = await page.evaluate(() => Module.firstFrameMs);
+  const wasm = readFileSync(join(buildDir, 'site/kidcards.wasm'));
+  t.diagnostic(`first frame ${firstFrameMs.toFixed(0)} ms after navigation; scene load ${sceneMs} ms`);
+  t.diagnostic(`kidcards.wasm ${wasm.length} bytes (${gzipSync(wasm, { level: 9 }).length} gzipped), ` +
+               `kidcards.data ${statSync(join(buildDir, 'site/kidcards.data')).size} bytes`);
+});
+
+test('a tap opens a level on its first card and starts its sound; back returns to the menu', async (t) => {
+  const { page } = await freshPage(t);
+  await open(page, served.url);
+  await menuUp(page);
+  const { x, y } = await centre(page, 'menu/levels/level4');
+  await page.mouse.click(x, y);
+  await waitShown(page, 'level4');
+  await waitShown(page, 'level4/panels/card0');
+  await page.waitForFunction(() => Module.SDL2?.audioContext?.state === 'running', null, { timeout: 10000 });
+  assert.ok((await inspect(page, 'level4')).playing > 0, 'no sound channel is playing');
+  await page.screenshot({ path: join(shots, 'level4-card0-1280x720.png') });
+
+  await page.goBack();
+  await waitShown(page, 'level4', false);
+  await waitShown(page, 'menu');
+  assert.match(page.url(), /127\.0\.0\.1/, 'the back button left the page');
+});
+
+test('the volume set on the sound panel is there after a reload', async (t) => {
+  const { page } = await freshPage(t);
+  await open(page, served.url);
+  await menuUp(page);
+  const button = await centre(page, 'menu/sound');
+  await page.mouse.click(button.x, button.y);
+  await waitShown(page, 'soundPanel');
+  const slider = await inspect(page, 'soundPanel/box/musicSlider');
+  const [sx, sy, sw, sh] = slider.box;
+  const saves = await page.evaluate(() => Module.kidcardsSaves);
+  await page.mouse.click(sx + sw * 0.3, sy + sh / 2);
+  const set = (await inspect(page, 'soundPanel/box/musicSlider')).slider;
+  assert.ok(set > 0.05 && set < 0.6, `the slider moved to ${set}`);
+  await page.waitForFunction((n) => Module.kidcardsSaves > n, saves);
+
+  await page.reload();
+  await page.waitForFunction(() => window.Module && Module.firstFrameMs !== undefined);
+  assert.equal((await inspect(page, 'soundPanel/box/musicSlider')).slider, set);
+});
+
+test('after the first visit the page starts offline from its service worker', async (t) => {
+  const { context, page } = await freshPage(t);
+  await open(page, served.url);
+  await page.waitForFunction(async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller,
+                             null, { timeout: 30000 });
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => window.Module && Module.firstFrameMs !== undefined, null, { timeout: 60000 });
+  await menuUp(page);
+  const reached = await page.evaluate(() => fetch('/not-cached').then(() => true, () => false));
+  assert.equal(reached, false, 'the network was still there');
+});
+
+test('a phone shows the whole menu in portrait and in landscape, and takes taps', async (t) => {
+  const { page } = await freshPage(t, {
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  await open(page, served.url);
+  await menuUp(page);
+  for (const [w, h] of [[390, 844], [844, 390]]) {
+    await page.setViewportSize({ width: w, height: h });
+    await page.waitForFunction(([w, h]) => {
+      const box = JSON.parse(Module.ccall('kidcards_inspect', 'string', ['string'], ['menu'])).box;
+      return box && Math.abs(Math.max(box[2] / w, box[3] / h) - 1) < 0.01;
+    }, [w, h]);
+    const [x, y, bw, bh] = (await inspect(page, 'menu')).box;
+    assert.ok(x >= -0.5 && y >= -0.5 && x + bw <= w + 0.5 && y + bh <= h + 0.5, `menu box ${[x, y, bw, bh]} in ${w}x${h}`);
+    assert.ok(Math.abs(x + bw / 2 - w / 2) < 1 && Math.abs(y + bh / 2 - h / 2) < 1, 'the menu is not centred');
+    const png = await page.screenshot({ path: join(shots, `menu-phone-${w}x${h}.png`) });
+    assert.ok(await colours(page, png) > 50, `the ${w}x${h} screenshot is nearly blank`);
+  }
+  const { x, y } = await centre(page, 'menu/levels/level5');
+  await page.touchscreen.tap(x, y);
+  await waitShown(page, 'level5/panels/card0');
+  await page.screenshot({ path: join(shots, 'level5-phone-844x390.png') });
+});
