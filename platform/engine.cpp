@@ -101,12 +101,16 @@ Engine::Engine(Backend& backend, PrefStore& prefs, const ClassRegistry& classes,
 Engine::~Engine() { shutdown(); }
 
 void Engine::load_file(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) throw LoadError(file + ": cannot open the scene file");
-    std::stringstream text;
-    text << in.rdbuf();
+    // One read of the whole file: a stream copy goes a character at a time,
+    // which the browser build feels.
+    std::string text(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size())))
+        throw LoadError(file + ": cannot read the scene file");
     auto slash = file.find_last_of('/');
-    load_text(text.str(), file, slash == std::string::npos ? "." : file.substr(0, slash));
+    load_text(text, file, slash == std::string::npos ? "." : file.substr(0, slash));
 }
 
 void Engine::load_text(const std::string& text, const std::string& name, const std::string& base_dir) {

@@ -27,8 +27,9 @@ export function findChromium() {
 export async function launch() {
   return chromium.launch({
     executablePath: findChromium(),
-    // No GPU here (WebGL falls back to software), and no calls home.
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    // No GPU here (WebGL falls back to software), sound only after a tap as
+    // on a phone, and no calls home.
+    args: ['--disable-gpu', '--autoplay-policy=user-gesture-required', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
   });
 }

@@ -77,6 +77,7 @@ test('a tap opens a level on its first card and starts its sound; back returns t
   const { page } = await freshPage(t);
   await open(page, served.url);
   await menuUp(page);
+  assert.notEqual(await page.evaluate(() => Module.SDL2.audioContext.state), 'running', 'sound before a tap');
   const { x, y } = await centre(page, 'menu/levels/level4');
   await page.mouse.click(x, y);
   await waitShown(page, 'level4');
