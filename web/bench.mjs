@@ -30,9 +30,12 @@ const browser = await launch();
 const app = await site('site');
 const bare = await site('baseline');
 const appMs = [], bareMs = [], sceneMs = [];
+// The scene load is in the program's info lines, which cost time of their
+// own: it has runs of its own.
 for (let i = 0; i < runs; ++i) {
   bareMs.push(await firstFrame(browser, bare.url, []));
-  appMs.push(await firstFrame(browser, app.url + '?log=info', sceneMs));
+  appMs.push(await firstFrame(browser, app.url, []));
+  await firstFrame(browser, app.url + '?log=info', sceneMs);
 }
 await browser.close();
 app.server.close();
