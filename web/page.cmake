@@ -22,11 +22,11 @@ target_link_options(kidcards PRIVATE
 file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${KIDCARDS_CONTENT_DIR}/*)
 set_property(TARGET kidcards APPEND PROPERTY LINK_DEPENDS ${page}/pre.js ${page}/library_functions.json ${content_files})
 
-set(icon ${KIDCARDS_CONTENT_DIR}/pictures/ui/splash.png)
+set(icons ${CMAKE_CURRENT_SOURCE_DIR}/packaging/icons)  # the desktop's icons
 add_custom_command(TARGET kidcards POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${page}/index.html ${page}/manifest.webmanifest ${site}
-  COMMAND ${CMAKE_COMMAND} -E copy ${icon} ${site}/icon-256.png
-  COMMAND ${CMAKE_COMMAND} -E copy ${icon} ${site}/icon-512.png
+  COMMAND ${CMAKE_COMMAND} -E copy ${icons}/kidcards-256.png ${site}/icon-256.png
+  COMMAND ${CMAKE_COMMAND} -E copy ${icons}/kidcards-512.png ${site}/icon-512.png
   COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DTEMPLATE=${page}/sw.js -P ${CMAKE_CURRENT_SOURCE_DIR}/web/service-worker.cmake
   VERBATIM)
 

@@ -93,8 +93,8 @@ EMSCRIPTEN_KEEPALIVE void kidcards_back() {
 }
 
 // What the page's tests look at, as JSON: whether the node at `path` is
-// shown, its box in CSS pixels of the canvas, and a slider's value; the
-// number of sound channels playing.
+// shown, its box in CSS pixels of the canvas, its text, a slider's value;
+// the number of sound channels playing.
 EMSCRIPTEN_KEEPALIVE const char* kidcards_inspect(const char* path) {
     static std::string text;
     nlohmann::json out = nlohmann::json::object();
@@ -105,6 +105,7 @@ EMSCRIPTEN_KEEPALIVE const char* kidcards_inspect(const char* path) {
         const kc::Scene& scene = kc::the_app->engine().scene();
         out["shown"] = node->active();
         if (node->slider) out["slider"] = node->slider->value();
+        if (node->text) out["text"] = node->text->style().value;
         auto placed = kc::layout_scene(scene);
         if (const kc::Placed* p = kc::find_placed(placed, node)) {
             int pw = 1, ph = 1;

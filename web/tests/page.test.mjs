@@ -58,6 +58,44 @@ async function colours(page, png) {
   }, png.toString('base64'));
 }
 
+function frames(page, n) {
+  return page.evaluate((n) => new Promise((done) => {
+    const next = () => (n-- > 0 ? requestAnimationFrame(next) : done());
+    next();
+  }), n);
+}
+
+async function tap(page, path) {
+  const { x, y } = await centre(page, path);
+  await page.mouse.click(x, y);
+}
+
+// Reads the grown-ups' gate's question ("... three hundred and forty-seven")
+// and types its number on the shuffled pad, as a grown-up would.
+async function answerGate(page) {
+  await waitShown(page, 'gate');
+  const question = (await inspect(page, 'gate/box/question')).text;
+  const units = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine', 'ten', 'eleven',
+                 'twelve', 'thirteen', 'fourteen', 'fifteen', 'sixteen', 'seventeen', 'eighteen', 'nineteen'];
+  const tens = ['', '', 'twenty', 'thirty', 'forty', 'fifty', 'sixty', 'seventy', 'eighty', 'ninety'];
+  let n = 0;
+  for (const word of question.toLowerCase().replace(/[^a-z -]/g, ' ').split(/[\s-]+/)) {
+    if (units.includes(word)) n += units.indexOf(word);
+    else if (tens.includes(word) && word) n += 10 * tens.indexOf(word);
+    else if (word === 'hundred') n *= 100;
+  }
+  assert.ok(n >= 100 && n <= 999, `no number in the gate's question "${question}"`);
+  for (const digit of String(n)) {
+    for (let k = 0; k < 10; ++k) {
+      if ((await inspect(page, `gate/box/pad/key${k}`)).text === digit) {
+        await tap(page, `gate/box/pad/key${k}`);
+        break;
+      }
+    }
+  }
+  await waitShown(page, 'gate', false);
+}
+
 test('the menu is drawn, after a first frame and a scene load the page records', async (t) => {
   const { page } = await freshPage(t);
   const loadLine = page.waitForEvent('console', { predicate: (m) => /loaded .* in \d+ ms/.test(m.text()) });
@@ -78,8 +116,7 @@ test('a tap opens a level on its first card and starts its sound; back returns t
   await open(page, served.url);
   await menuUp(page);
   assert.notEqual(await page.evaluate(() => Module.SDL2.audioContext.state), 'running', 'sound before a tap');
-  const { x, y } = await centre(page, 'menu/levels/level4');
-  await page.mouse.click(x, y);
+  await tap(page, 'menu/levels/level4');
   await waitShown(page, 'level4');
   await waitShown(page, 'level4/panels/card0');
   await page.waitForFunction(() => Module.SDL2?.audioContext?.state === 'running', null, { timeout: 10000 });
@@ -96,9 +133,10 @@ test('the volume set on the sound panel is there after a reload', async (t) => {
   const { page } = await freshPage(t);
   await open(page, served.url);
   await menuUp(page);
-  const button = await centre(page, 'menu/sound');
-  await page.mouse.click(button.x, button.y);
+  await tap(page, 'menu/sound');
+  await answerGate(page);
   await waitShown(page, 'soundPanel');
+  await frames(page, 3);  // the volume controls' first frame sets the sliders
   const slider = await inspect(page, 'soundPanel/box/musicSlider');
   const [sx, sy, sw, sh] = slider.box;
   const saves = await page.evaluate(() => Module.kidcardsSaves);
@@ -112,11 +150,16 @@ test('the volume set on the sound panel is there after a reload', async (t) => {
   assert.equal((await inspect(page, 'soundPanel/box/musicSlider')).slider, set);
 });
 
-test('after the first visit the page starts offline from its service worker', async (t) => {
+test('the page can be installed, and after the first visit it starts offline from its service worker', async (t) => {
   const { context, page } = await freshPage(t);
   await open(page, served.url);
   await page.waitForFunction(async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller,
                              null, { timeout: 30000 });
+  const cdp = await context.newCDPSession(page);
+  assert.deepEqual((await cdp.send('Page.getAppManifest')).errors, []);
+  // Test profiles are off the record, which alone keeps a page from installing.
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
   await context.setOffline(true);
   await page.reload();
   await page.waitForFunction(() => window.Module && Module.firstFrameMs !== undefined, null, { timeout: 60000 });
