@@ -141,6 +141,9 @@ test('the volume set on the sound panel is there after a reload', async (t) => {
   const [sx, sy, sw, sh] = slider.box;
   const saves = await page.evaluate(() => Module.kidcardsSaves);
   await page.mouse.click(sx + sw * 0.3, sy + sh / 2);
+  // The program takes the click on its next frame.
+  await page.waitForFunction((before) => JSON.parse(Module.ccall('kidcards_inspect', 'string', ['string'],
+                                                      ['soundPanel/box/musicSlider'])).slider !== before, slider.slider);
   const set = (await inspect(page, 'soundPanel/box/musicSlider')).slider;
   assert.ok(set > 0.05 && set < 0.6, `the slider moved to ${set}`);
   await page.waitForFunction((n) => Module.kidcardsSaves > n, saves);
