@@ -25,7 +25,16 @@ if [ -f "$prefix/built-from.txt" ]; then
   exit 0
 fi
 
-work=$(mktemp -d "${cache}-work.XXXXXX" 2>/dev/null || { mkdir -p "$cache"; mktemp -d "$cache/work.XXXXXX"; })
+# One build of a prefix at a time; a second waits, then finds it built.
+mkdir -p "$cache" "$(dirname "$prefix")"
+exec 9>"$prefix.lock"
+flock 9
+if [ -f "$prefix/built-from.txt" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+work=$(mktemp -d "$cache/work.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 log() { echo "build-deps: $*" >&2; }
 
@@ -38,8 +47,13 @@ if [ -f /etc/apt/sources.list ]; then
   sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list > "$work/apt/parts/debian-src.list"
 fi
 apt_opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$work/apt/parts"
-          -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache"
-          -o APT::Sandbox::User=root -qq)
+          -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache" -qq)
+# As root, apt downloads as its own unprivileged user, which must be able to
+# write where the files go.
+if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then
+  chmod 755 "$work"
+  chown -R _apt "$work/apt/lists" "$work/apt/cache" "$work/src"
+fi
 log "fetching source packages: ${packages[*]}"
 apt-get "${apt_opts[@]}" update
 (cd "$work/src" && apt-get "${apt_opts[@]}" source "${packages[@]}" >/dev/null)

@@ -97,6 +97,7 @@ SDL_FRect SceneRenderer::to_window(const Box& box) const {
 
 void SceneRenderer::begin(const Letterbox& letterbox, Box design) {
     letterbox_ = letterbox;
+    design_ = design;
     if (letterbox.scale != text_scale_) {
         // Texts are rendered at the window's pixel size, so a new scale
         // needs new textures.
@@ -143,9 +144,25 @@ void SceneRenderer::outline(const Box& b, Color color, float t) {
     fill(Box{b.x + b.w - t, b.y + t, t, b.h - 2 * t}, color);
 }
 
+namespace {
+
+bool covers(const Box& outer, const Box& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
+           outer.y + outer.h >= inner.y + inner.h;
+}
+
+}  // namespace
+
+// Nothing drawn before a node that fills the whole design area with an
+// opaque colour can be seen (the splash over the menu), so drawing starts
+// at the last such node: its pictures and texts are not even loaded yet.
 void SceneRenderer::draw_scene(const std::vector<Placed>& placed, const std::string& base_dir, const Node* focused) {
     ++frame_;
-    for (const Placed& p : placed) draw_node(p, base_dir, focused);
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        if (placed[i].node->color.a == 255 && covers(placed[i].box, design_) && covers(placed[i].clip, design_))
+            first = i;
+    for (std::size_t i = first; i < placed.size(); ++i) draw_node(placed[i], base_dir, focused);
     trim_pictures();
     trim_texts();
 }

@@ -81,6 +81,7 @@ private:
     const StderrLog* log_;
     Fonts fonts_;
     Letterbox letterbox_;
+    Box design_;
     Box clip_{-1, -1, -1, -1};
     float text_scale_ = 0;  // the letterbox scale the text textures were made for
     // Decoded pictures by file (null: broken), kept while they fit in the
