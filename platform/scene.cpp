@@ -1,7 +1,7 @@
 #include "platform/scene.h"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace kc {
 
@@ -11,8 +11,14 @@ Backend& Component::backend() const { return node_->backend(); }
 
 namespace {
 
-// The same 32-bit value: NaN is the same as itself, 0 is not -0.
-bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+// The same 32-bit value: NaN is the same as itself, 0 is not -0. (memcpy,
+// not std::bit_cast, which the browser build's standard library lacks.)
+bool same(float a, float b) {
+    std::uint32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
 
 }  // namespace
 
