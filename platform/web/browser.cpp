@@ -54,6 +54,7 @@ public:
     std::optional<PrefValue> get(const std::string& key) const override { return file_->get(key); }
     void set(const std::string& key, PrefValue value) override {
         file_->set(key, value);
+        changed();
         dirty_ = true;
     }
     void flush() override {
