@@ -17,7 +17,7 @@
 #include "platform/engine.h"
 #include "platform/format.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/sdl/layout.h"
+#include "platform/layout.h"
 
 namespace kc {
 

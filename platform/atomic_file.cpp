@@ -32,14 +32,17 @@ bool write_file_atomically(const std::filesystem::path& file, std::string_view b
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0) {
+    bool synced = ::fsync(fd) == 0;
+    int sync_errno = errno;
+    bool closed = ::close(fd) == 0;
+    if (!synced || !closed) {
+        if (!synced) errno = sync_errno;
+        std::string what = (synced ? "close " : "fsync ") + temp.string();
         int saved = errno;
-        ::close(fd);
         ::unlink(temp.c_str());
         errno = saved;
-        return fail("fsync " + temp.string());
+        return fail(what);
     }
-    ::close(fd);
     if (::rename(temp.c_str(), file.c_str()) != 0) {
         int saved = errno;
         ::unlink(temp.c_str());

@@ -1,7 +1,6 @@
 #include "platform/prefs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/atomic_file.h"
 
 #include <cerrno>
 #include <chrono>
@@ -194,42 +193,8 @@ std::string FilePrefs::write_atomically(const std::string& text) {
             fs::perms::none)
         return "preferences file " + target.string() + " is read-only; changes are kept until the program ends";
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    auto temp = target;
-    temp += ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return failed("open " + temp.string());
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            std::string why = failed("write " + temp.string());
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return why;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    bool synced = ::fsync(fd) == 0;
-    std::string why = synced ? "" : failed("fsync " + temp.string());
-    if (::close(fd) != 0 && synced) why = failed("close " + temp.string());
-    if (!why.empty()) {
-        ::unlink(temp.c_str());
-        return why;
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        std::string why = failed("rename " + temp.string());
-        ::unlink(temp.c_str());
-        return why;
-    }
-    auto dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    std::string why;
+    if (!write_file_atomically(target, text, &why)) return "could not save preferences to " + file_.string() + ": " + why;
     return {};
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/ad_display.h"
-#include "platform/sdl/layout.h"
+#include "platform/layout.h"
 #include "platform/sdl/renderer.h"
 
 namespace kc {

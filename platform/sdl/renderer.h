@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/scene.h"
-#include "platform/sdl/layout.h"
+#include "platform/layout.h"
 #include "platform/sdl/log.h"
 
 namespace kc {

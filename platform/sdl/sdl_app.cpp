@@ -15,7 +15,7 @@
 #include "platform/prefs.h"
 #include "platform/settings_keys.h"
 #include "platform/sdl/ad_view.h"
-#include "platform/sdl/layout.h"
+#include "platform/layout.h"
 #include "platform/sdl/log.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/sdl_audio.h"

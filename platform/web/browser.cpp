@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/sdl/layout.h"
+#include "platform/layout.h"
 
 namespace kc {
 

@@ -11,7 +11,7 @@
 #include "app/app.h"
 #include "app/shell/main_menu.h"
 #include "platform/sdl/ad_view.h"
-#include "platform/sdl/layout.h"
+#include "platform/layout.h"
 #include "platform/sdl/sdl_app.h"
 #include "platform/settings_keys.h"
 

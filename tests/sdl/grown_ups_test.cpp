@@ -11,7 +11,7 @@
 #include "app/app.h"
 #include "app/shell/parental_gate.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/sdl/layout.h"
+#include "platform/layout.h"
 #include "tests/support/trace_run.h"
 
 namespace kc::testkit {

@@ -22,7 +22,7 @@
 #include "app/app.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/sdl/layout.h"
+#include "platform/layout.h"
 #include "platform/sdl/renderer.h"
 #include "tests/support/trace_run.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/sdl/layout.h"
+#include "platform/layout.h"
 #include "tests/platform/probe.h"
 
 namespace kc::testkit {

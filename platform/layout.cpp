@@ -1,4 +1,4 @@
-#include "platform/sdl/layout.h"
+#include "platform/layout.h"
 
 #include <algorithm>
 #include <cmath>
