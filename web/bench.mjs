@@ -51,7 +51,7 @@ console.log(`| first drawn frame, kidcards | ${median(appMs).toFixed(0)} ms (${a
 console.log(`| first drawn frame, bare SDL2 page | ${median(bareMs).toFixed(0)} ms (${bareMs.map((x) => x.toFixed(0)).join(', ')}) |`);
 console.log(`| ratio | ${(median(appMs) / median(bareMs)).toFixed(2)} |`);
 console.log(`| scene load in the page | ${median(sceneMs)} ms (${sceneMs.join(', ')}) |`);
-for (const f of ['site/kidcards.wasm', 'site/kidcards.js', 'site/kidcards.data', 'baseline/web_baseline.wasm'])
+for (const f of ['site/kidcards.wasm', 'site/kidcards.js', 'site/kidcards.data', 'site/kidcards-rest.data', 'baseline/web_baseline.wasm'])
   console.log(`| ${f} | ${size(f)} |`);
-console.log(`| site/ in all | ${(['kidcards.wasm', 'kidcards.js', 'kidcards.data', 'index.html', 'sw.js']
+console.log(`| site/ in all | ${(['kidcards.wasm', 'kidcards.js', 'kidcards.data', 'kidcards-rest.data', 'index.html', 'sw.js']
   .reduce((n, f) => n + statSync(join(buildDir, 'site', f)).size, 0) / 1e6).toFixed(2)} MB |`);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/content_arrival.h"
 #include "platform/sdl/picture_size.h"
 
 namespace kc {
@@ -229,7 +230,9 @@ void SceneRenderer::trim_pictures() {
 void SceneRenderer::draw_picture(const Picture& picture, const ImageWidget& widget, const Box& box,
                                  const std::string& base_dir, bool pressed) {
     const std::string& file = picture.file();
-    SDL_Texture* t = picture_texture(file.starts_with('/') ? file : base_dir + "/" + file);
+    std::string path = file.starts_with('/') ? file : base_dir + "/" + file;
+    if (content_pending(path) && !pictures_.contains(path)) return;  // drawn once it has arrived
+    SDL_Texture* t = picture_texture(path);
     if (!t) {
         draw_placeholder(box);
         return;

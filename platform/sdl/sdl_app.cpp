@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/content_arrival.h"
 #include "platform/content_dir.h"
 #include "platform/format.h"
 #include "platform/prefs.h"
@@ -127,6 +128,7 @@ struct SdlApp::Impl {
     Uint32 wake_event = 0;  // posted by other threads when they queue work for the main thread
     double frame_seconds = 1.0 / 60;
     long long redraw_count = 0;
+    unsigned arrivals_seen = 0;
     Pointer pointer;
     Node* focused = nullptr;
     int exit_status = 0;
@@ -283,6 +285,11 @@ bool SdlApp::Impl::step() {
     push_scripted_clicks(next);
     for (SDL_Event e; SDL_PollEvent(&e);) handle(e);
     if (backend->quit_requested()) return false;
+    if (content_arrivals() != arrivals_seen) {  // pictures and sounds that waited for their files
+        arrivals_seen = content_arrivals();
+        audio->play_arrived();
+        backend->mark_dirty();
+    }
     float clock = now();
     ads->update(clock);
     engine->run_frame(clock);

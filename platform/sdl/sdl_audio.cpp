@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <utility>
 
+#include "platform/content_arrival.h"
 #include "platform/sdl/quiet_alsa.h"
 
 namespace kc {
@@ -47,6 +49,7 @@ SdlAudio::~SdlAudio() {
 void SdlAudio::reset() {
     if (open_) Mix_HaltChannel(-1);
     voices_.clear();
+    waiting_.clear();
 }
 
 SdlAudio::Voice& SdlAudio::voice(const AudioChannel& channel) {
@@ -128,6 +131,7 @@ void SdlAudio::play_take(const Clip& clip) {
 
 void SdlAudio::play(const AudioChannel& channel, const std::string& base_dir, RecordingStore* recordings) {
     if (!channel.clip || !open_device()) return;
+    waiting_.erase(&channel);
     Voice& v = voice(channel);
     if (v.paused) {
         v.paused = false;
@@ -138,13 +142,28 @@ void SdlAudio::play(const AudioChannel& channel, const std::string& base_dir, Re
     }
     const std::string& file = channel.clip->file();
     Mix_Chunk* c = recordings ? recording(*recordings, channel.clip->name()) : nullptr;
-    if (!c) c = chunk(file.starts_with('/') ? file : base_dir + "/" + file);
+    if (!c) {
+        std::string path = file.starts_with('/') ? file : base_dir + "/" + file;
+        if (content_pending(path) && !chunks_.contains(path)) {
+            Mix_HaltChannel(v.mixer);  // as a sound that starts would
+            waiting_[&channel] = Waiting{base_dir, recordings};
+            return;
+        }
+        c = chunk(path);
+    }
     if (!c) return;
     apply_volume(v, mixer_volume(channel.volume()));
     Mix_PlayChannel(v.mixer, c, channel.loop ? -1 : 0);
 }
 
+void SdlAudio::play_arrived() {
+    if (waiting_.empty()) return;
+    auto waiting = std::exchange(waiting_, {});
+    for (const auto& [channel, w] : waiting) play(*channel, w.base_dir, w.recordings);
+}
+
 void SdlAudio::stop(const AudioChannel& channel) {
+    waiting_.erase(&channel);
     if (!open_) return;
     Voice& v = voice(channel);
     v.paused = false;
@@ -152,6 +171,7 @@ void SdlAudio::stop(const AudioChannel& channel) {
 }
 
 void SdlAudio::pause(const AudioChannel& channel) {
+    waiting_.erase(&channel);
     if (!open_) return;
     Voice& v = voice(channel);
     if (Mix_Playing(v.mixer) && !v.paused) {

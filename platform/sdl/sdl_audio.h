@@ -46,6 +46,9 @@ public:
     // Mutes or unmutes every channel (music and voices); their volumes are kept.
     void set_muted(bool muted);
     bool muted() const { return muted_; }
+    // Plays the sounds that were asked for while their files were still on
+    // their way (platform/content_arrival.h) and have arrived since.
+    void play_arrived();
 
 private:
     struct Voice {
@@ -66,6 +69,12 @@ private:
     bool muted_ = false;
     int allocated_ = 0;
     std::unordered_map<const AudioChannel*, Voice> voices_;
+    // Channels whose sound waits for its file to arrive.
+    struct Waiting {
+        std::string base_dir;
+        RecordingStore* recordings = nullptr;
+    };
+    std::unordered_map<const AudioChannel*, Waiting> waiting_;
     // Decoded sounds by file (null: could not be loaded), kept while they
     // fit in the budget; past it, the ones played longest ago that are not
     // playing go.

@@ -39,7 +39,7 @@ void frame() {
     bool running = the_app->step();
     if (!first_frame_reported && the_app->redraws() > 0) {
         first_frame_reported = true;
-        EM_ASM(if (Module.kidcardsFirstFrame) Module.kidcardsFirstFrame(););
+        EM_ASM(if (Module.kidcardsFirstFrame) Module.kidcardsFirstFrame(); Module.kidcardsFetchRest(););
     }
     if (running) return;
     emscripten_cancel_main_loop();

@@ -1,10 +1,86 @@
 // Runs inside kidcards.js before the program starts.
-//
+
+// The content comes in two packages (web/pack-content.mjs), which the page
+// downloads (Module.kidcardsReadPackage): kidcards.data, what the first
+// screens need, from the start, unpacked into /content before main() runs;
+// kidcards-rest.data after the first frame, each of its files appearing in
+// /content as soon as its last byte is in (the program waits for a file it
+// asks for before then: platform/content_arrival.h).
+
+// The bytes stay in the package's buffer: MEMFS keeps the view. A file
+// there already (from a try that broke off) is kept.
+var kidcardsFolders = new Set();
+function kidcardsCreateFiles(files) {
+  for (let i = 0; i < files.length; ++i) {
+    const path = files[i][0];
+    const slash = path.lastIndexOf('/');
+    const folder = path.slice(0, slash);
+    if (!kidcardsFolders.has(folder)) {
+      FS.createPath('/', folder.slice(1), true, true);
+      kidcardsFolders.add(folder);
+    }
+    try {
+      FS.createDataFile(folder, path.slice(slash + 1), files[i][1], true, true, true);
+    } catch (e) {
+      if (!(e instanceof FS.ErrnoError) || !FS.analyzePath(path).exists) throw e;
+    }
+  }
+}
+
+// The first package downloads from the start; its files go into the file
+// system once the program's memory is there (MEMFS needs it), before main().
+var kidcardsFirstFiles = null;
+Module.preInit = [].concat(Module.preInit || []);
+Module.preInit.push(function () {
+  addRunDependency('kidcards-content');
+  Module.kidcardsFirstContent.then(
+    function (files) {
+      kidcardsFirstFiles = files;
+      removeRunDependency('kidcards-content');
+    },
+    function (error) { abort('the content could not be loaded: ' + error.message); });
+});
+Module.preRun = [].concat(Module.preRun || []);
+Module.preRun.push(function () {
+  kidcardsCreateFiles(kidcardsFirstFiles);
+  kidcardsFirstFiles = null;
+});
+
+// The rest of the content, fetched once after the first frame; tried again
+// (after 1, 2, 4 ... 30 seconds) while the network fails. Its files are
+// pending until it is all in.
+Module.kidcardsFetchRest = function () {
+  if (Module.kidcardsRestStarted) return;
+  Module.kidcardsRestStarted = true;
+  (function attempt(retry) {
+    Module.kidcardsReadPackage('kidcards-rest.data', function (files) {
+      kidcardsCreateFiles(files);
+      Module._kidcards_content_arrived(0);
+    }).then(function () {
+      Module._kidcards_content_arrived(1);
+      Module.kidcardsContentComplete = true;
+      if (Module.kidcardsRestArrived) Module.kidcardsRestArrived();
+    }, function (error) {
+      console.warn('kidcards: the rest of the content has not arrived (' + error.message + '); trying again');
+      setTimeout(function () { attempt(Math.min(retry * 2, 30)); }, retry * 1000);
+    });
+  })(1);
+};
+
 // The preference folder (SDL's /libsdl/...) lives in the browser's IndexedDB:
 // read in before main() runs, written back after each save. A save is one
 // IndexedDB transaction, so a reload sees the old file or the new one, never
-// a mix; saves asked for while one runs are folded into one more.
-Module.preRun = [].concat(Module.preRun || []);
+// a mix; saves asked for while one runs are folded into one more. Opening
+// the database is the slow part: the page opens it from the start
+// (Module.kidcardsSettingsDatabase), the reading waits for the program's
+// memory (MEMFS needs it).
+Module.preInit.push(function () {
+  Module.kidcardsSettingsDatabase.then(function (db) {
+    if (db && db.version === IDBFS.DB_VERSION && db.objectStoreNames.contains(IDBFS.DB_STORE_NAME) &&
+        !IDBFS.dbs['/libsdl'])
+      IDBFS.dbs['/libsdl'] = db;
+  });
+});
 Module.preRun.push(function () {
   FS.mkdir('/libsdl');
   FS.mount(IDBFS, {}, '/libsdl');

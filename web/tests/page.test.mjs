@@ -30,7 +30,9 @@ async function freshPage(t, options = { viewport: { width: 1280, height: 720 } }
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
-  page.on('console', (m) => { if (m.type() === 'error' && /abort|exception|could not/i.test(m.text())) errors.push(m.text()); });
+  page.on('console', (m) => {
+    if (m.type() === 'error' && /abort|exception|could not|cannot load/i.test(m.text())) errors.push(m.text());
+  });
   t.after(() => assert.deepEqual(errors, [], 'the page reported errors'));
   return { context, page };
 }
@@ -129,6 +131,38 @@ test('a tap opens a level on its first card and starts its sound; back returns t
   assert.match(page.url(), /127\.0\.0\.1/, 'the back button left the page');
 });
 
+test('a picture and a sound whose files have not arrived yet wait for them, and come once they have', async (t) => {
+  const { page } = await freshPage(t);
+  let release;
+  const held = new Promise((done) => { release = done; });
+  await page.route('**/kidcards-rest.data', async (route) => {
+    await held;
+    await route.continue();
+  });
+  await open(page, served.url);
+  await menuUp(page);
+  await tap(page, 'menu/levels/level4');
+  await waitShown(page, 'level4/panels/card0');
+  await page.waitForFunction(() => Module.SDL2?.audioContext?.state === 'running', null, { timeout: 10000 });
+  await frames(page, 10);
+  const picture = async () => {
+    const [x, y, w, h] = (await inspect(page, 'level4/panels/card0/picture')).box;
+    return colours(page, await page.screenshot({ clip: { x, y, width: w, height: h } }));
+  };
+  const before = await picture();
+  const playing = (await inspect(page, 'level4')).playing;
+  assert.equal(await page.evaluate(() => Module.kidcardsContentComplete), undefined, 'the rest arrived while held');
+
+  release();
+  await page.waitForFunction(() => Module.kidcardsContentComplete === true);
+  await page.waitForFunction((n) => JSON.parse(Module.ccall('kidcards_inspect', 'string', ['string'], ['level4'])).playing > n,
+                             playing, { timeout: 10000 });
+  await frames(page, 3);
+  const after = await picture();
+  assert.ok(before < 10 && after > 50, `the card's picture had ${before} colours before its file came, ${after} after`);
+  await page.screenshot({ path: join(shots, 'level4-card0-late-1280x720.png') });
+});
+
 test('the volume set on the sound panel is there after a reload', async (t) => {
   const { page } = await freshPage(t);
   await open(page, served.url);
@@ -167,6 +201,7 @@ test('the page can be installed, and after the first visit it starts offline fro
   await page.reload();
   await page.waitForFunction(() => window.Module && Module.firstFrameMs !== undefined, null, { timeout: 60000 });
   await menuUp(page);
+  await page.waitForFunction(() => Module.kidcardsContentComplete === true);
   const reached = await page.evaluate(() => fetch('/not-cached').then(() => true, () => false));
   assert.equal(reached, false, 'the network was still there');
 });
