@@ -84,6 +84,10 @@ bool read_picture_size(const std::string& file, PictureSize& size, std::string& 
 
 std::string picture_refusal(const std::string& file) {
     PictureSize size;
+    return picture_refusal(file, size);
+}
+
+std::string picture_refusal(const std::string& file, PictureSize& size) {
     std::string why;
     if (!read_picture_size(file, size, why)) return why;
     if (size.width <= 0 || size.height <= 0 || size.width > kMaxPictureSide || size.height > kMaxPictureSide)

@@ -19,7 +19,9 @@ struct PictureSize {
 // reason in `why` when the file is none of these or its header is cut short.
 bool read_picture_size(const std::string& file, PictureSize& size, std::string& why);
 
-// Why the picture must not be decoded, or empty when it may be.
+// Why the picture must not be decoded, or empty when it may be (its size
+// then in `size`).
+std::string picture_refusal(const std::string& file, PictureSize& size);
 std::string picture_refusal(const std::string& file);
 
 }  // namespace kc

@@ -7,6 +7,7 @@
 
 #include "platform/content_arrival.h"
 #include "platform/sdl/picture_size.h"
+#include "platform/sdl/release_memory.h"
 
 namespace kc {
 
@@ -166,6 +167,8 @@ void SceneRenderer::draw_scene(const std::vector<Placed>& placed, const std::str
     for (std::size_t i = first; i < placed.size(); ++i) draw_node(placed[i], base_dir, focused);
     trim_pictures();
     trim_texts();
+    if (decoded_) release_free_memory();  // what the full-size decodings held
+    decoded_ = false;
 }
 
 void SceneRenderer::trim_texts() {
@@ -196,21 +199,69 @@ void SceneRenderer::draw_node(const Placed& p, const std::string& base_dir, cons
     if (&n == focused) outline(p.box, Color{30, 110, 230, 255}, 4);
 }
 
-SDL_Texture* SceneRenderer::picture_texture(const std::string& file) {
+namespace {
+
+// The picture decoded and scaled (bilinear, as the renderers scale it) to
+// w x h; the full-size decoding lives only while it is scaled.
+SDL_Surface* decode_picture(const std::string& file, int w, int h) {
+    SDL_Surface* full = IMG_Load(file.c_str());
+    if (!full || (full->w == w && full->h == h)) return full;
+    SDL_Surface* source = full;
+    if (full->format->BytesPerPixel != 4) {  // a palette's colour key becomes alpha here
+        source = SDL_ConvertSurfaceFormat(full, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(full);
+        if (!source) return nullptr;
+    }
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, source->format->format);
+    if (scaled && SDL_SoftStretchLinear(source, nullptr, scaled, nullptr) != 0) {
+        SDL_FreeSurface(scaled);
+        scaled = nullptr;
+    }
+    SDL_FreeSurface(source);
+    return scaled;
+}
+
+}  // namespace
+
+SceneRenderer::PictureTexture* SceneRenderer::picture_texture(const std::string& file, const Box& box,
+                                                              bool preserve_aspect, SDL_FRect& dest) {
     auto [it, added] = pictures_.try_emplace(file);
     PictureTexture& p = it->second;
     if (added) {
-        if (std::string refusal = picture_refusal(file); !refusal.empty())
+        PictureSize size;
+        if (std::string refusal = picture_refusal(file, size); !refusal.empty())
             log_->error("cannot load picture " + file + ": " + refusal);
-        else if (!(p.texture = IMG_LoadTexture(renderer_, file.c_str())))
-            log_->error("cannot load picture " + file + ": " + IMG_GetError());
-        int w = 0, h = 0;
-        if (p.texture) SDL_QueryTexture(p.texture, nullptr, nullptr, &w, &h);
-        p.bytes = std::size_t(w) * std::size_t(h) * 4;
-        picture_bytes_ += p.bytes;
+        else
+            p.file_w = size.width, p.file_h = size.height;
     }
     p.drawn = frame_;
-    return p.texture;
+    if (p.file_w <= 0) return nullptr;
+    dest = to_window(preserve_aspect ? fit_inside(float(p.file_w), float(p.file_h), box) : box);
+    // The software renderer draws at whole pixels, truncated.
+    int want_w = std::clamp(int(dest.w), 1, p.file_w), want_h = std::clamp(int(dest.h), 1, p.file_h);
+    if (!p.texture || want_w > p.w || want_h > p.h) {
+        want_w = std::max(want_w, p.w);
+        want_h = std::max(want_h, p.h);
+        SDL_Surface* decoded = decode_picture(file, want_w, want_h);
+        decoded_ = true;
+        SDL_Texture* texture = decoded ? SDL_CreateTextureFromSurface(renderer_, decoded) : nullptr;
+        SDL_FreeSurface(decoded);
+        if (!texture) {
+            log_->error("cannot load picture " + file + ": " + IMG_GetError());
+            p.file_w = p.file_h = 0;
+        }
+        if (p.texture) SDL_DestroyTexture(p.texture);
+        picture_bytes_ -= p.bytes();
+        p.texture = texture;
+        p.w = texture ? want_w : 0;
+        p.h = texture ? want_h : 0;
+        picture_bytes_ += p.bytes();
+    }
+    // Drawn one texture pixel to one window pixel where the sizes match:
+    // where the software renderer would draw it anyway, and as sharp on the others.
+    if (p.w == int(dest.w) && p.h == int(dest.h))
+        dest = SDL_FRect{float(int(dest.x)), float(int(dest.y)), float(p.w), float(p.h)};
+    return p.texture ? &p : nullptr;
 }
 
 void SceneRenderer::trim_pictures() {
@@ -222,7 +273,7 @@ void SceneRenderer::trim_pictures() {
                 oldest = it;
         if (oldest == pictures_.end()) return;  // everything left is on screen
         SDL_DestroyTexture(oldest->second.texture);
-        picture_bytes_ -= oldest->second.bytes;
+        picture_bytes_ -= oldest->second.bytes();
         pictures_.erase(oldest);
     }
 }
@@ -232,21 +283,15 @@ void SceneRenderer::draw_picture(const Picture& picture, const ImageWidget& widg
     const std::string& file = picture.file();
     std::string path = file.starts_with('/') ? file : base_dir + "/" + file;
     if (content_pending(path) && !pictures_.contains(path)) return;  // drawn once it has arrived
-    SDL_Texture* t = picture_texture(path);
-    if (!t) {
+    SDL_FRect r;
+    PictureTexture* p = picture_texture(path, box, widget.preserve_aspect, r);
+    if (!p) {
         draw_placeholder(box);
         return;
     }
-    Box dest = box;
-    if (widget.preserve_aspect) {
-        int w = 0, h = 0;
-        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
-        dest = fit_inside(float(w), float(h), box);
-    }
-    SDL_FRect r = to_window(dest);
     const Uint8 shade = pressed ? 170 : 255;
-    SDL_SetTextureColorMod(t, shade, shade, shade);
-    SDL_RenderCopyF(renderer_, t, nullptr, &r);
+    SDL_SetTextureColorMod(p->texture, shade, shade, shade);
+    SDL_RenderCopyF(renderer_, p->texture, nullptr, &r);
 }
 
 void SceneRenderer::draw_placeholder(const Box& box) {

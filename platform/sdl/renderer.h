@@ -73,7 +73,11 @@ private:
     void draw_text(const TextStyle& style, const Box& box);
     void draw_slider(const Slider& slider, const Box& box);
     void set_clip(const Box& design_clip);
-    SDL_Texture* picture_texture(const std::string& file);
+    struct PictureTexture;
+    // The picture of `file` for drawing at w x h window pixels: decoded at
+    // that size (never above the file's own), again when it is drawn larger
+    // than it was decoded at. Null when the file is refused or broken.
+    PictureTexture* picture_texture(const std::string& file, const Box& box, bool preserve_aspect, SDL_FRect& dest);
     const TextTexture* text_texture(const TextStyle& style, int pixels, int wrap);
     SDL_FRect to_window(const Box& box) const;
 
@@ -84,14 +88,18 @@ private:
     Box design_;
     Box clip_{-1, -1, -1, -1};
     float text_scale_ = 0;  // the letterbox scale the text textures were made for
-    // Decoded pictures by file (null: broken), kept while they fit in the
-    // budget: past it, the ones drawn longest ago go after each frame, never
-    // one the frame drew. A level's pictures so leave when other levels are
-    // opened, and memory stays flat however many are.
+    // Decoded pictures by file, each at the largest size it has been drawn
+    // at (a 900x780 card skin drawn as a 175x150 tile holds 105 KB, not
+    // 2.8 MB), kept while they fit in the budget: past it, the ones drawn
+    // longest ago go after each frame, never one the frame drew. A level's
+    // pictures so leave when other levels are opened, and memory stays flat
+    // however many are.
     struct PictureTexture {
         SDL_Texture* texture = nullptr;
-        std::size_t bytes = 0;
-        std::uint64_t drawn = 0;  // the frame that last drew it
+        int file_w = 0, file_h = 0;  // the file's own size; 0: refused or broken
+        int w = 0, h = 0;            // the texture's
+        std::uint64_t drawn = 0;     // the frame that last drew it
+        std::size_t bytes() const { return std::size_t(w) * std::size_t(h) * 4; }
     };
     void trim_pictures();
     // The same for the rendered texts.
@@ -101,6 +109,7 @@ private:
     std::unordered_map<std::string, PictureTexture> pictures_;
     std::size_t picture_bytes_ = 0;
     std::uint64_t frame_ = 0;
+    bool decoded_ = false;  // whether this frame decoded a picture
     static constexpr std::size_t kPictureBudget = 12 << 20;
     std::unordered_map<std::string, TextTexture> texts_;
 };
