@@ -7,6 +7,7 @@
 
 #include "platform/content_arrival.h"
 #include "platform/sdl/quiet_alsa.h"
+#include "platform/sdl/release_memory.h"
 
 namespace kc {
 
@@ -25,7 +26,8 @@ bool SdlAudio::open_device() {
     tried_ = true;
     if (mute_) return false;
     quiet_alsa_messages();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+        Mix_OpenAudio(kDeviceRate, MIX_DEFAULT_FORMAT, kDeviceChannels, 2048) != 0) {
         log_->warning(std::string("no sound device (") + SDL_GetError() + "); running without sound");
         return false;
     }
@@ -75,6 +77,7 @@ Mix_Chunk* SdlAudio::chunk(const std::string& file) {
         return nullptr;
     }
     chunk_bytes_ += d.chunk->alen;
+    release_free_memory();  // the decoder's pieces, as large again as the sound
     Mix_Chunk* c = d.chunk;
     trim_chunks(c);
     return c;

@@ -50,6 +50,14 @@ public:
     // their way (platform/content_arrival.h) and have arrived since.
     void play_arrived();
 
+    // Every sound shipped is mono, and nothing is panned: a mono device
+    // plays them as a stereo one would (the sound system puts it on every
+    // speaker), and each decoded sound takes half the memory. 44.1 kHz, not
+    // the shipped sounds' 22.05 kHz, so that a grown-up's recordings (taken
+    // at 44.1 kHz) keep their upper octave.
+    static constexpr int kDeviceRate = 44100;
+    static constexpr int kDeviceChannels = 1;
+
 private:
     struct Voice {
         int mixer = -1;
@@ -83,7 +91,8 @@ private:
         std::uint64_t played = 0;
     };
     void trim_chunks(const Mix_Chunk* keep);
-    static constexpr std::size_t kSoundBudget = 8 << 20;
+    // 4 MB of mono 44.1 kHz sound: the 24 s of music and 23 s of voices.
+    static constexpr std::size_t kSoundBudget = 4 << 20;
     std::unordered_map<std::string, Decoded> chunks_;
     std::size_t chunk_bytes_ = 0;
     std::uint64_t plays_ = 0;

@@ -18,6 +18,7 @@
 #include "app/app.h"
 #include "app/shell/parental_gate.h"
 #include "platform/sdl/sdl_app.h"
+#include "platform/sdl/sdl_audio.h"
 
 namespace kc {
 namespace {
@@ -96,18 +97,20 @@ protected:
         frames(app, 150);  // the card's narration plays
     }
     // How strongly the speakers carried the tone: the Goertzel power at
-    // kToneHz over the file's 16-bit stereo frames, relative to its total power.
+    // kToneHz over the file's 16-bit frames (the device's first channel),
+    // relative to its total power.
     double tone_share(const std::string& speaker) {
         std::vector<std::int16_t> pcm;
         std::ifstream in(root / speaker, std::ios::binary);
         std::int16_t v;
         while (in.read(reinterpret_cast<char*>(&v), 2)) pcm.push_back(v);
-        double w = 2 * std::numbers::pi * kToneHz / 44100, coeff = 2 * std::cos(w), best = 0;
-        std::size_t block = 4410;
-        for (std::size_t at = 0; at + 2 * block <= pcm.size(); at += 2 * block) {
+        const std::size_t frame = SdlAudio::kDeviceChannels;
+        double w = 2 * std::numbers::pi * kToneHz / SdlAudio::kDeviceRate, coeff = 2 * std::cos(w), best = 0;
+        std::size_t block = SdlAudio::kDeviceRate / 10;
+        for (std::size_t at = 0; at + frame * block <= pcm.size(); at += frame * block) {
             double s1 = 0, s2 = 0, energy = 0;
             for (std::size_t i = 0; i < block; ++i) {
-                double x = pcm[at + 2 * i];
+                double x = pcm[at + frame * i];
                 double s0 = x + coeff * s1 - s2;
                 s2 = s1, s1 = s0;
                 energy += x * x;
