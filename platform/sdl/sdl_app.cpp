@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/content_arrival.h"
 #include "platform/content_dir.h"
@@ -18,6 +20,7 @@
 #include "platform/sdl/ad_view.h"
 #include "platform/layout.h"
 #include "platform/sdl/log.h"
+#include "platform/sdl/release_memory.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
@@ -108,7 +111,7 @@ struct SdlApp::Impl {
     SdlOptions options;
     std::string content_dir;
     StderrLog log;
-    SdlLibraries libraries;
+    std::optional<SdlLibraries> libraries;
     // Members go in reverse order: the engine first (its shutdown flushes
     // the preferences and ends the services that may still draw ads or play
     // sounds), the window and SDL last; also when the constructor throws.
@@ -136,6 +139,7 @@ struct SdlApp::Impl {
 
     Impl(const SdlOptions& o, const std::string& content, const ClassRegistry& classes, Engine::Setup setup);
     ~Impl();
+    void load_while_opening_window();
     void open_window();
     bool step();
     void handle(const SDL_Event& e);
@@ -168,8 +172,6 @@ SdlApp::Impl::Impl(const SdlOptions& o, const std::string& content, const ClassR
                    Engine::Setup setup)
     : options(o), content_dir(content), log(o.log_level) {
     if (options.scene_file.empty()) options.scene_file = content_dir + "/scene.json";
-    open_window();
-    painter = std::make_unique<SceneRenderer>(renderer, content_dir, log);
     audio = std::make_unique<SdlAudio>(log, options.mute);
     ads = std::make_unique<AdView>(
         [this](const char* what, const std::function<void()>& callback) {
@@ -177,19 +179,18 @@ SdlApp::Impl::Impl(const SdlOptions& o, const std::string& content, const ClassR
         },
         [this] { backend->mark_dirty(); });
     backend = std::make_unique<SdlBackend>(log, *audio, *ads, options.android);
-    update_screen_size();
+    backend->set_screen(ScreenSize{options.width, options.height});  // until the window says
     prefs = open_prefs(log);
     recordings = open_recordings(log);
     voice = std::make_unique<SdlVoiceInput>(log, *audio);
     backend->attach_voice(recordings.get(), voice.get());
     if (options.kiosk) prefs->set(kKioskKey, 1);
-    follow_settings();
     engine = std::make_unique<Engine>(*backend, *prefs, classes, std::move(setup));
     backend->attach(*engine);
-    auto begin = std::chrono::steady_clock::now();
-    engine->load_file(options.scene_file);
-    auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-    log.info("loaded " + options.scene_file + " in " + std::to_string(int(ms)) + " ms");
+    load_while_opening_window();
+    update_screen_size();
+    follow_settings();
+    backend->release_sdl_calls();
     for (const auto& click : options.clicks)
         if (!engine->scene().find(click.path))
             throw std::runtime_error("--click: no node at path \"" + click.path + "\"");
@@ -205,11 +206,49 @@ SdlApp::Impl::Impl(const SdlOptions& o, const std::string& content, const ClassR
     started = SDL_GetPerformanceCounter();
 }
 
+// The scene loads on a thread of its own while SDL starts and opens the
+// window (each takes some tens of milliseconds before the first frame);
+// the loading reaches SDL only through the backend, which holds those calls
+// until the window is open. The browser's build has one thread.
+void SdlApp::Impl::load_while_opening_window() {
+    std::exception_ptr failed;
+    auto load = [&] {
+        try {
+            auto begin = std::chrono::steady_clock::now();
+            engine->load_file(options.scene_file);
+            auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+            release_free_memory();  // the parsed document's
+            log.info("loaded " + options.scene_file + " in " + std::to_string(int(ms)) + " ms");
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    };
+    backend->hold_sdl_calls();
+#ifdef __EMSCRIPTEN__
+    open_window();
+    load();
+#else
+    std::thread loader(load);
+    struct Join {
+        std::thread& t;
+        ~Join() { t.join(); }
+    } join{loader};
+    open_window();
+    // The window's back buffer, made at the first drawing (the software
+    // renderer's shared-memory image), is made while the loading goes on.
+    SDL_RenderClear(renderer);
+    SDL_RenderFlush(renderer);
+#endif
+    painter = std::make_unique<SceneRenderer>(renderer, content_dir, log);
+    if (failed) std::rethrow_exception(failed);
+}
+
 SdlApp::Impl::~Impl() {
     if (engine && engine->loaded()) engine->ctx().main_queue().set_wake({});
 }
 
 void SdlApp::Impl::open_window() {
+    libraries.emplace();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window = SDL_CreateWindow("Kidcards", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,

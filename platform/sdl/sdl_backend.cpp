@@ -35,12 +35,34 @@ void SdlBackend::on_image(const ImageWidget& widget, const Picture& picture) {
     if (changed && widget.node().active()) mark_dirty();
 }
 
+void SdlBackend::release_sdl_calls() {
+    holding_ = false;
+    for (auto& call : std::exchange(held_, {})) call();
+}
+
 void SdlBackend::on_play(const AudioChannel& a) {
+    if (holding_) return held_.push_back([this, &a] { on_play(a); });
     audio_->play(a, engine_ && engine_->loaded() ? engine_->scene().base_dir : ".", recordings_);
+}
+
+void SdlBackend::on_stop(const AudioChannel& a) {
+    if (holding_) return held_.push_back([this, &a] { on_stop(a); });
+    audio_->stop(a);
+}
+
+void SdlBackend::on_pause(const AudioChannel& a) {
+    if (holding_) return held_.push_back([this, &a] { on_pause(a); });
+    audio_->pause(a);
+}
+
+void SdlBackend::on_volume(const AudioChannel& a, float v) {
+    if (holding_) return held_.push_back([this, &a, v] { on_volume(a, v); });
+    audio_->set_volume(a, v);
 }
 
 void SdlBackend::on_url(std::string_view url) {
     std::string link(url);
+    if (holding_) return held_.push_back([this, link] { on_url(link); });
     log_->info("opening " + link);
     if (SDL_OpenURL(link.c_str()) != 0) log_->error("cannot open " + link + ": " + SDL_GetError());
 }

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/scene.h"
@@ -31,9 +33,9 @@ public:
     void on_image(const ImageWidget& w, const Picture& p) override;
     void on_text(const TextWidget&, std::string_view) override { dirty_ = true; }
     void on_play(const AudioChannel& a) override;
-    void on_stop(const AudioChannel& a) override { audio_->stop(a); }
-    void on_pause(const AudioChannel& a) override { audio_->pause(a); }
-    void on_volume(const AudioChannel& a, float v) override { audio_->set_volume(a, v); }
+    void on_stop(const AudioChannel& a) override;
+    void on_pause(const AudioChannel& a) override;
+    void on_volume(const AudioChannel& a, float v) override;
     void on_slider(const Slider& s, float v) override { value_changed(s.node(), &s, {v, 0, 0}); }
     void on_scroll(const ScrollView& s, float x, float y) override { value_changed(s.node(), &s, {x, y, 0}); }
     void on_scale(const Node& n, float x, float y, float z) override { value_changed(n, &n, {x, y, z}); }
@@ -50,6 +52,12 @@ public:
     RecordingStore* recordings() override { return recordings_; }
     VoiceInput* voice_input() override { return voice_; }
     void attach_voice(RecordingStore* recordings, VoiceInput* voice) { recordings_ = recordings, voice_ = voice; }
+
+    // While the scene loads on another thread (as the main thread opens
+    // the window), what would call SDL (sounds, links) waits; release runs
+    // it, in order, on the main thread.
+    void hold_sdl_calls() { holding_ = true; }
+    void release_sdl_calls();
 
     void mark_dirty() { dirty_ = true; }
     // Whether something changed since the last call.
@@ -78,6 +86,8 @@ private:
     RecordingStore* recordings_ = nullptr;
     VoiceInput* voice_ = nullptr;
     bool android_;
+    bool holding_ = false;
+    std::vector<std::function<void()>> held_;
     bool dirty_ = true;
     bool quit_ = false;
     bool back_down_ = false, back_pressed_ = false;
