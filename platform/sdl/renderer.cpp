@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/content_arrival.h"
+#include "platform/sdl/picture_decode.h"
 #include "platform/sdl/picture_size.h"
 #include "platform/sdl/release_memory.h"
 
@@ -100,6 +101,8 @@ SDL_FRect SceneRenderer::to_window(const Box& box) const {
 void SceneRenderer::begin(const Letterbox& letterbox, Box design) {
     letterbox_ = letterbox;
     design_ = design;
+    screen_bytes_ = std::size_t(std::max(1.f, design.w * letterbox.scale)) *
+                    std::size_t(std::max(1.f, design.h * letterbox.scale)) * 4;
     if (letterbox.scale != text_scale_) {
         // Texts are rendered at the window's pixel size, so a new scale
         // needs new textures.
@@ -172,7 +175,7 @@ void SceneRenderer::draw_scene(const std::vector<Placed>& placed, const std::str
 }
 
 void SceneRenderer::trim_texts() {
-    while (text_bytes_ > kTextBudget) {
+    while (text_bytes_ > text_budget()) {
         auto oldest = texts_.end();
         for (auto it = texts_.begin(); it != texts_.end(); ++it)
             if (it->second.texture && it->second.drawn != frame_ &&
@@ -199,30 +202,6 @@ void SceneRenderer::draw_node(const Placed& p, const std::string& base_dir, cons
     if (&n == focused) outline(p.box, Color{30, 110, 230, 255}, 4);
 }
 
-namespace {
-
-// The picture decoded and scaled (bilinear, as the renderers scale it) to
-// w x h; the full-size decoding lives only while it is scaled.
-SDL_Surface* decode_picture(const std::string& file, int w, int h) {
-    SDL_Surface* full = IMG_Load(file.c_str());
-    if (!full || (full->w == w && full->h == h)) return full;
-    SDL_Surface* source = full;
-    if (full->format->BytesPerPixel != 4) {  // a palette's colour key becomes alpha here
-        source = SDL_ConvertSurfaceFormat(full, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(full);
-        if (!source) return nullptr;
-    }
-    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, source->format->format);
-    if (scaled && SDL_SoftStretchLinear(source, nullptr, scaled, nullptr) != 0) {
-        SDL_FreeSurface(scaled);
-        scaled = nullptr;
-    }
-    SDL_FreeSurface(source);
-    return scaled;
-}
-
-}  // namespace
-
 SceneRenderer::PictureTexture* SceneRenderer::picture_texture(const std::string& file, const Box& box,
                                                               bool preserve_aspect, SDL_FRect& dest) {
     auto [it, added] = pictures_.try_emplace(file);
@@ -242,7 +221,8 @@ SceneRenderer::PictureTexture* SceneRenderer::picture_texture(const std::string&
     if (!p.texture || want_w > p.w || want_h > p.h) {
         want_w = std::max(want_w, p.w);
         want_h = std::max(want_h, p.h);
-        SDL_Surface* decoded = decode_picture(file, want_w, want_h);
+        trim_pictures(std::size_t(want_w) * std::size_t(want_h) * 4);
+        SDL_Surface* decoded = decode_picture(file, PictureSize{p.file_w, p.file_h}, want_w, want_h);
         decoded_ = true;
         SDL_Texture* texture = decoded ? SDL_CreateTextureFromSurface(renderer_, decoded) : nullptr;
         SDL_FreeSurface(decoded);
@@ -264,8 +244,8 @@ SceneRenderer::PictureTexture* SceneRenderer::picture_texture(const std::string&
     return p.texture ? &p : nullptr;
 }
 
-void SceneRenderer::trim_pictures() {
-    while (picture_bytes_ > kPictureBudget) {
+void SceneRenderer::trim_pictures(std::size_t incoming) {
+    while (picture_bytes_ + incoming > picture_budget()) {
         auto oldest = pictures_.end();
         for (auto it = pictures_.begin(); it != pictures_.end(); ++it)
             if (it->second.texture && it->second.drawn != frame_ &&

@@ -101,16 +101,20 @@ private:
         std::uint64_t drawn = 0;     // the frame that last drew it
         std::size_t bytes() const { return std::size_t(w) * std::size_t(h) * 4; }
     };
-    void trim_pictures();
+    // Makes room for `incoming` bytes more, before a decoding.
+    void trim_pictures(std::size_t incoming = 0);
     // The same for the rendered texts.
     void trim_texts();
+    // The budgets follow the window: two screenfuls of pictures (the menu's
+    // take 1.4, a level's about as much), half a screenful of texts.
+    std::size_t picture_budget() const { return 2 * screen_bytes_; }
+    std::size_t text_budget() const { return screen_bytes_ / 2; }
+    std::size_t screen_bytes_ = 1280 * 720 * 4;  // the design area's window pixels
     std::size_t text_bytes_ = 0;
-    static constexpr std::size_t kTextBudget = 4 << 20;
     std::unordered_map<std::string, PictureTexture> pictures_;
     std::size_t picture_bytes_ = 0;
     std::uint64_t frame_ = 0;
     bool decoded_ = false;  // whether this frame decoded a picture
-    static constexpr std::size_t kPictureBudget = 12 << 20;
     std::unordered_map<std::string, TextTexture> texts_;
 };
 

@@ -1,0 +1,153 @@
+#include "platform/sdl/picture_decode.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#ifdef KIDCARDS_PNG_ROWS
+#include <png.h>
+
+#include <csetjmp>
+#endif
+
+namespace kc {
+
+namespace {
+
+SDL_Surface* decode_whole(const std::string& file, int w, int h) {
+    SDL_Surface* full = IMG_Load(file.c_str());
+    if (!full || (full->w == w && full->h == h)) return full;
+    SDL_Surface* source = full;
+    if (full->format->BytesPerPixel != 4) {  // a palette's colour key becomes alpha here
+        source = SDL_ConvertSurfaceFormat(full, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(full);
+        if (!source) return nullptr;
+    }
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, source->format->format);
+    if (scaled && SDL_SoftStretchLinear(source, nullptr, scaled, nullptr) != 0) {
+        SDL_FreeSurface(scaled);
+        scaled = nullptr;
+    }
+    SDL_FreeSurface(source);
+    return scaled;
+}
+
+#ifdef KIDCARDS_PNG_ROWS
+
+// For each of `to` samples, the two of `from` it lies between and the
+// weight of the second, in 1/256ths.
+struct Taps {
+    std::vector<int> first, second, weight;
+};
+
+Taps taps(int from, int to) {
+    Taps t;
+    for (int i = 0; i < to; ++i) {
+        double at = std::max(0.0, (i + 0.5) * from / to - 0.5);
+        int first = std::min(int(at), from - 1);
+        t.first.push_back(first);
+        t.second.push_back(std::min(first + 1, from - 1));
+        t.weight.push_back(int((at - first) * 256 + 0.5));
+    }
+    return t;
+}
+
+// One RGBA row scaled across, in 1/256ths of a level.
+void scale_row(const png_byte* row, const Taps& x, std::uint32_t* out) {
+    for (std::size_t i = 0; i < x.first.size(); ++i) {
+        const png_byte* a = row + 4 * x.first[i];
+        const png_byte* b = row + 4 * x.second[i];
+        std::uint32_t wb = std::uint32_t(x.weight[i]), wa = 256 - wb;
+        for (int c = 0; c < 4; ++c) out[4 * i + c] = a[c] * wa + b[c] * wb;
+    }
+}
+
+struct PngRows {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::FILE* in = nullptr;
+    ~PngRows() {
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        if (in) std::fclose(in);
+    }
+};
+
+void quiet(png_structp, png_const_charp) {}
+
+// Reads the rows into `out` (RGBA32 at the taps' sizes), two scaled rows
+// at a time; false when the file is not one this reads row by row
+// (interlaced, or not the size its header was said to give) or is broken.
+// Holds nothing with a destructor, for libpng's errors jump back into it.
+bool read_rows(PngRows& p, std::vector<png_byte>& row, std::vector<std::uint32_t>& above,
+               std::vector<std::uint32_t>& below, const Taps& x, const Taps& y, SDL_Surface* out) {
+    if (setjmp(png_jmpbuf(p.png))) return false;
+    png_init_io(p.png, p.in);
+    png_read_info(p.png, p.info);
+    if (png_get_interlace_type(p.png, p.info) != PNG_INTERLACE_NONE ||
+        png_get_image_width(p.png, p.info) * 4 != row.size() || png_get_image_height(p.png, p.info) < 1)
+        return false;
+    const std::size_t source_h = png_get_image_height(p.png, p.info);
+    png_set_expand(p.png);
+    png_set_strip_16(p.png);
+    png_set_gray_to_rgb(p.png);
+    png_set_add_alpha(p.png, 0xff, PNG_FILLER_AFTER);
+    png_read_update_info(p.png, p.info);
+    if (png_get_rowbytes(p.png, p.info) != row.size()) return false;
+    std::size_t read = 0;  // rows read so far; `below` holds row read - 1, `above` the one before
+    for (std::size_t j = 0; j < y.first.size(); ++j) {
+        if (std::size_t(y.second[j]) >= source_h) return false;
+        while (read <= std::size_t(y.second[j])) {
+            png_read_row(p.png, row.data(), nullptr);
+            std::swap(above, below);
+            scale_row(row.data(), x, below.data());
+            ++read;
+        }
+        const std::uint32_t* a = y.second[j] == y.first[j] ? below.data() : above.data();
+        std::uint32_t wb = std::uint32_t(y.weight[j]), wa = 256 - wb;
+        auto* dst = static_cast<png_byte*>(out->pixels) + j * std::size_t(out->pitch);
+        for (std::size_t i = 0; i < below.size(); ++i) dst[i] = png_byte((a[i] * wa + below[i] * wb + 32768) >> 16);
+    }
+    return true;
+}
+
+// Null, with `tried` false, when the file is not a PNG this reads row by row.
+SDL_Surface* decode_png_rows(const std::string& file, PictureSize size, int w, int h, bool& tried) {
+    tried = false;
+    PngRows p;
+    if (!(p.in = std::fopen(file.c_str(), "rb"))) return nullptr;
+    png_byte signature[8];
+    if (std::fread(signature, 1, 8, p.in) != 8 || png_sig_cmp(signature, 0, 8) != 0) return nullptr;
+    std::rewind(p.in);
+    p.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet, quiet);
+    if (!p.png || !(p.info = png_create_info_struct(p.png))) return nullptr;
+    std::vector<png_byte> row(std::size_t(size.width) * 4);
+    std::vector<std::uint32_t> above(std::size_t(w) * 4), below(std::size_t(w) * 4);
+    Taps x = taps(size.width, w), y = taps(size.height, h);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out) return nullptr;
+    if (!read_rows(p, row, above, below, x, y, out)) {
+        SDL_FreeSurface(out);
+        return nullptr;
+    }
+    tried = true;
+    return out;
+}
+
+#endif
+
+}  // namespace
+
+SDL_Surface* decode_picture(const std::string& file, PictureSize size, int w, int h) {
+#ifdef KIDCARDS_PNG_ROWS
+    bool tried = false;
+    if (SDL_Surface* s = decode_png_rows(file, size, w, h, tried); s || tried) return s;
+#else
+    (void)size;
+#endif
+    return decode_whole(file, w, h);
+}
+
+}  // namespace kc

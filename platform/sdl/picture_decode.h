@@ -1,0 +1,19 @@
+// A picture decoded straight to the size it is drawn at.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/sdl/picture_size.h"
+
+namespace kc {
+
+// The picture in `file`, whose header gives `size`, scaled (bilinear, pixel
+// centres aligned) to w x h: a 32-bit surface with alpha; null with SDL's
+// error set when it cannot be read. A PNG is scaled row by row as it is decoded, so that its full-size
+// pixels (8 MB for a 1920x1080 background) never exist at once; any other
+// picture is decoded whole, then scaled.
+SDL_Surface* decode_picture(const std::string& file, PictureSize size, int w, int h);
+
+}  // namespace kc
