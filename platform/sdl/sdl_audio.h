@@ -91,8 +91,9 @@ private:
         std::uint64_t played = 0;
     };
     void trim_chunks(const Mix_Chunk* keep);
-    // 4 MB of mono 44.1 kHz sound: the 24 s of music and 23 s of voices.
-    static constexpr std::size_t kSoundBudget = 4 << 20;
+    // 3 MB of mono 44.1 kHz sound: the 24 s of music and 11 s of voices
+    // (a level's cards say a second or two each).
+    static constexpr std::size_t kSoundBudget = 3 << 20;
     std::unordered_map<std::string, Decoded> chunks_;
     std::size_t chunk_bytes_ = 0;
     std::uint64_t plays_ = 0;
