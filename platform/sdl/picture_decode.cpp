@@ -77,12 +77,32 @@ struct PngRows {
 
 void quiet(png_structp, png_const_charp) {}
 
-// Reads the rows into `out` (RGBA32 at the taps' sizes), two scaled rows
+// Where the scaled rows go: a surface, or a texture through a band of rows
+// (so that the scaled picture is never whole outside the texture).
+struct RowSink {
+    SDL_Surface* surface = nullptr;
+    SDL_Texture* texture = nullptr;
+    png_byte* band = nullptr;
+    int band_rows = 0, width = 0;
+
+    png_byte* row(std::size_t j) const {
+        if (surface) return static_cast<png_byte*>(surface->pixels) + j * std::size_t(surface->pitch);
+        return band + (j % std::size_t(band_rows)) * std::size_t(width) * 4;
+    }
+    bool done(std::size_t j, bool last) const {
+        if (surface || (!last && (j + 1) % std::size_t(band_rows) != 0)) return true;
+        int first = int(j - j % std::size_t(band_rows));
+        SDL_Rect r{0, first, width, int(j) + 1 - first};
+        return SDL_UpdateTexture(texture, &r, band, width * 4) == 0;
+    }
+};
+
+// Reads the rows into `out` (BGRA32 at the taps' sizes), two scaled rows
 // at a time; false when the file is not one this reads row by row
 // (interlaced, or not the size its header was said to give) or is broken.
 // Holds nothing with a destructor, for libpng's errors jump back into it.
 bool read_rows(PngRows& p, std::vector<png_byte>& row, std::vector<std::uint32_t>& above,
-               std::vector<std::uint32_t>& below, const Taps& x, const Taps& y, SDL_Surface* out) {
+               std::vector<std::uint32_t>& below, const Taps& x, const Taps& y, const RowSink& out) {
     if (setjmp(png_jmpbuf(p.png))) return false;
     png_init_io(p.png, p.in);
     png_read_info(p.png, p.info);
@@ -107,33 +127,57 @@ bool read_rows(PngRows& p, std::vector<png_byte>& row, std::vector<std::uint32_t
         }
         const std::uint32_t* a = y.second[j] == y.first[j] ? below.data() : above.data();
         std::uint32_t wb = std::uint32_t(y.weight[j]), wa = 256 - wb;
-        auto* dst = static_cast<png_byte*>(out->pixels) + j * std::size_t(out->pitch);
-        for (std::size_t i = 0; i < below.size(); ++i) dst[i] = png_byte((a[i] * wa + below[i] * wb + 32768) >> 16);
+        png_byte* dst = out.row(j);
+        for (std::size_t i = 0; i < below.size(); i += 4) {
+            static constexpr int kBgra[4] = {2, 1, 0, 3};
+            for (int c = 0; c < 4; ++c)
+                dst[i + std::size_t(c)] =
+                    png_byte((a[i + std::size_t(kBgra[c])] * wa + below[i + std::size_t(kBgra[c])] * wb + 32768) >> 16);
+        }
+        if (!out.done(j, j + 1 == y.first.size())) return false;
     }
     return true;
 }
 
-// Null, with `tried` false, when the file is not a PNG this reads row by row.
-SDL_Surface* decode_png_rows(const std::string& file, PictureSize size, int w, int h, bool& tried) {
-    tried = false;
-    PngRows p;
-    if (!(p.in = std::fopen(file.c_str(), "rb"))) return nullptr;
+// Opens a PNG for reading; false when the file is not one.
+bool open_png(PngRows& p, const std::string& file) {
+    if (!(p.in = std::fopen(file.c_str(), "rb"))) return false;
     png_byte signature[8];
-    if (std::fread(signature, 1, 8, p.in) != 8 || png_sig_cmp(signature, 0, 8) != 0) return nullptr;
+    if (std::fread(signature, 1, 8, p.in) != 8 || png_sig_cmp(signature, 0, 8) != 0) return false;
     std::rewind(p.in);
     p.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet, quiet);
-    if (!p.png || !(p.info = png_create_info_struct(p.png))) return nullptr;
+    return p.png && (p.info = png_create_info_struct(p.png));
+}
+
+// Null, with `tried` false, when the file is not a PNG this reads row by
+// row; into a texture when `renderer` is given, else into a surface.
+void* decode_png_rows(const std::string& file, PictureSize size, int w, int h, SDL_Renderer* renderer, bool& tried) {
+    tried = false;
+    PngRows p;
+    if (!open_png(p, file)) return nullptr;
     std::vector<png_byte> row(std::size_t(size.width) * 4);
     std::vector<std::uint32_t> above(std::size_t(w) * 4), below(std::size_t(w) * 4);
     Taps x = taps(size.width, w), y = taps(size.height, h);
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!out) return nullptr;
+    RowSink out;
+    std::vector<png_byte> band;
+    if (renderer) {
+        out.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!out.texture) return nullptr;
+        SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
+        out.band_rows = std::clamp(65536 / std::max(w, 1), 1, h);
+        out.width = w;
+        band.resize(std::size_t(out.band_rows) * std::size_t(w) * 4);
+        out.band = band.data();
+    } else if (!(out.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_BGRA32))) {
+        return nullptr;
+    }
     if (!read_rows(p, row, above, below, x, y, out)) {
-        SDL_FreeSurface(out);
+        if (out.texture) SDL_DestroyTexture(out.texture);
+        SDL_FreeSurface(out.surface);
         return nullptr;
     }
     tried = true;
-    return out;
+    return out.texture ? static_cast<void*>(out.texture) : static_cast<void*>(out.surface);
 }
 
 #endif
@@ -143,11 +187,24 @@ SDL_Surface* decode_png_rows(const std::string& file, PictureSize size, int w, i
 SDL_Surface* decode_picture(const std::string& file, PictureSize size, int w, int h) {
 #ifdef KIDCARDS_PNG_ROWS
     bool tried = false;
-    if (SDL_Surface* s = decode_png_rows(file, size, w, h, tried); s || tried) return s;
+    if (void* s = decode_png_rows(file, size, w, h, nullptr, tried); s || tried) return static_cast<SDL_Surface*>(s);
 #else
     (void)size;
 #endif
     return decode_whole(file, w, h);
+}
+
+SDL_Texture* load_picture(SDL_Renderer* renderer, const std::string& file, PictureSize size, int w, int h) {
+#ifdef KIDCARDS_PNG_ROWS
+    bool tried = false;
+    if (void* t = decode_png_rows(file, size, w, h, renderer, tried); t || tried) return static_cast<SDL_Texture*>(t);
+#else
+    (void)size;
+#endif
+    SDL_Surface* decoded = decode_whole(file, w, h);
+    SDL_Texture* texture = decoded ? SDL_CreateTextureFromSurface(renderer, decoded) : nullptr;
+    SDL_FreeSurface(decoded);
+    return texture;
 }
 
 }  // namespace kc

@@ -15,5 +15,8 @@ namespace kc {
 // pixels (8 MB for a 1920x1080 background) never exist at once; any other
 // picture is decoded whole, then scaled.
 SDL_Surface* decode_picture(const std::string& file, PictureSize size, int w, int h);
+// The same straight into a texture of `renderer`: a PNG's scaled rows go in
+// by bands, so that only the texture holds the whole picture.
+SDL_Texture* load_picture(SDL_Renderer* renderer, const std::string& file, PictureSize size, int w, int h);
 
 }  // namespace kc

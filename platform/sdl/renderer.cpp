@@ -222,10 +222,8 @@ SceneRenderer::PictureTexture* SceneRenderer::picture_texture(const std::string&
         want_w = std::max(want_w, p.w);
         want_h = std::max(want_h, p.h);
         trim_pictures(std::size_t(want_w) * std::size_t(want_h) * 4);
-        SDL_Surface* decoded = decode_picture(file, PictureSize{p.file_w, p.file_h}, want_w, want_h);
+        SDL_Texture* texture = load_picture(renderer_, file, PictureSize{p.file_w, p.file_h}, want_w, want_h);
         decoded_ = true;
-        SDL_Texture* texture = decoded ? SDL_CreateTextureFromSurface(renderer_, decoded) : nullptr;
-        SDL_FreeSurface(decoded);
         if (!texture) {
             log_->error("cannot load picture " + file + ": " + IMG_GetError());
             p.file_w = p.file_h = 0;

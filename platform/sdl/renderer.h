@@ -105,9 +105,10 @@ private:
     void trim_pictures(std::size_t incoming = 0);
     // The same for the rendered texts.
     void trim_texts();
-    // The budgets follow the window: two screenfuls of pictures (the menu's
-    // take 1.4, a level's about as much), half a screenful of texts.
-    std::size_t picture_budget() const { return 2 * screen_bytes_; }
+    // The budgets follow the window: a screenful of pictures (the menu's
+    // take 1.4, a level's about as much, so a screen shown again decodes its
+    // pictures again: some tens of milliseconds), half a screenful of texts.
+    std::size_t picture_budget() const { return screen_bytes_; }
     std::size_t text_budget() const { return screen_bytes_ / 2; }
     std::size_t screen_bytes_ = 1280 * 720 * 4;  // the design area's window pixels
     std::size_t text_bytes_ = 0;
