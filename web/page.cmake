@@ -12,6 +12,9 @@ target_link_options(kidcards PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
   -sENVIRONMENT=web
+  # No WebGL extension enabled unasked: SDL's 2D drawing needs none, and
+  # enabling every one the browser has (the default) took some 20 ms of the start.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   # SDL's sound needs $autoResumeAudioContext (it resumes the browser's
   # audio on the first tap) and $dynCall; read from a file, as CMake's link
   # scripts do not pass a "$" through.
