@@ -124,16 +124,19 @@ Scene::Scene(Backend& backend) : backend_(&backend) {
     root_->scene_ = this;
 }
 
-Node& Scene::add_node(Node& parent, const std::string& name) {
+Node* Scene::add_node(Node& parent, const std::string& name) {
     std::string path = parent.path().empty() ? name : parent.path() + "/" + name;
-    nodes_.push_back(std::make_unique<Node>(name, path, &parent, *backend_));
+    // Names hold no "/" (the loader sees to it), so the path is taken
+    // exactly when the parent has a child of that name.
+    if (by_path_.count(path)) return nullptr;
+    nodes_.push_back(std::make_unique<Node>(name, std::move(path), &parent, *backend_));
     Node* node = nodes_.back().get();
     node->scene_ = this;
     node->active_ = parent.active_;
     ++activity_;
     parent.children_.push_back(node);
-    by_path_[path] = node;
-    return *node;
+    by_path_.emplace(node->path(), node);
+    return node;
 }
 
 Node* Scene::find(const std::string& path) const {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/backend.h"
@@ -235,7 +237,9 @@ public:
     explicit Scene(Backend& backend);
     Node& root() { return *root_; }
     const Node& root() const { return *root_; }
-    Node& add_node(Node& parent, const std::string& name);
+    // The new last child of `parent`; nullptr when `parent` has a child of
+    // that name already.
+    Node* add_node(Node& parent, const std::string& name);
     Node* find(const std::string& path) const;
     // Marks the node and everything under it destroyed.
     void destroy(Node& node);
@@ -255,7 +259,7 @@ private:
     Backend* backend_;
     std::uint64_t activity_ = 0;
     std::vector<std::unique_ptr<Node>> nodes_;  // in document order, root first
-    std::map<std::string, Node*> by_path_;
+    std::unordered_map<std::string_view, Node*> by_path_;  // keys view the nodes' own paths
     Node* root_;
 };
 
