@@ -10,32 +10,39 @@ namespace {
 
 using nlohmann::json;
 
-// Where the parser is, as a JSON path, kept up to date from its events.
-class PathTracker {
+// Builds the document as nlohmann's own parser does, and knows where the
+// parser is, as a JSON path, for an error that names it. The keys of the
+// open objects are kept in strings that are reused, not reallocated, as the
+// parser goes from one object to the next.
+class PathTrackingParser {
 public:
-    bool on_event(json::parse_event_t event, const json& parsed) {
-        switch (event) {
-            case json::parse_event_t::object_start:
-            case json::parse_event_t::array_start:
-                frames_.push_back({event == json::parse_event_t::array_start, 0, ""});
-                if (frames_.size() > static_cast<std::size_t>(kMaxJsonDepth)) throw TooDeep{};
-                break;
-            case json::parse_event_t::key: frames_.back().key = parsed.get<std::string>(); break;
-            case json::parse_event_t::object_end:
-            case json::parse_event_t::array_end:
-                frames_.pop_back();
-                element_done();
-                break;
-            case json::parse_event_t::value: element_done(); break;
-        }
-        return true;
+    explicit PathTrackingParser(json& result) : dom_(result) {}
+
+    bool null() { return value_done(dom_.null()); }
+    bool boolean(bool v) { return value_done(dom_.boolean(v)); }
+    bool number_integer(json::number_integer_t v) { return value_done(dom_.number_integer(v)); }
+    bool number_unsigned(json::number_unsigned_t v) { return value_done(dom_.number_unsigned(v)); }
+    bool number_float(json::number_float_t v, const json::string_t& s) { return value_done(dom_.number_float(v, s)); }
+    bool string(json::string_t& v) { return value_done(dom_.string(v)); }
+    bool binary(json::binary_t& v) { return value_done(dom_.binary(v)); }
+    bool start_object(std::size_t n) { return open(false) && dom_.start_object(n); }
+    bool key(json::string_t& k) {
+        frames_[depth_ - 1].key = k;
+        return dom_.key(k);
+    }
+    bool end_object() { return close(dom_.end_object()); }
+    bool start_array(std::size_t n) { return open(true) && dom_.start_array(n); }
+    bool end_array() { return close(dom_.end_array()); }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& e) {
+        return dom_.parse_error(position, token, e);
     }
 
     // The path of the value being read; a path too long to read is cut in
     // the middle.
     std::string path() const {
         std::string out;
-        const std::size_t n = frames_.size();
+        const std::size_t n = depth_;
         for (std::size_t i = 0; i < n; ++i) {
             if (n > 12 && i == 6) {
                 out += "/... " + std::to_string(n - 12) + " more ...";
@@ -51,14 +58,31 @@ public:
 
 private:
     struct Frame {
-        bool array;
-        std::size_t index;
+        bool array = false;
+        std::size_t index = 0;
         std::string key;
     };
-    void element_done() {
-        if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+    bool open(bool array) {
+        if (depth_ == frames_.size()) frames_.emplace_back();
+        Frame& f = frames_[depth_++];
+        f.array = array;
+        f.index = 0;
+        f.key.clear();
+        if (depth_ > static_cast<std::size_t>(kMaxJsonDepth)) throw TooDeep{};
+        return true;
     }
-    std::vector<Frame> frames_;
+    bool close(bool ok) {
+        --depth_;
+        return value_done(ok);
+    }
+    bool value_done(bool ok) {
+        if (depth_ && frames_[depth_ - 1].array) ++frames_[depth_ - 1].index;
+        return ok;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    std::vector<Frame> frames_;  // frames_[0, depth_) are open
+    std::size_t depth_ = 0;
 };
 
 std::string line_and_column(const std::string& text, std::size_t offset) {
@@ -82,12 +106,12 @@ json read_json(const std::string& text, const std::string& name) {
     // The parser would stop at a NUL and take the rest of the file for absent.
     if (auto nul = text.find('\0'); nul != std::string::npos)
         throw LoadError(name + ": " + line_and_column(text, nul) + ": a NUL byte; a scene file is UTF-8 text");
-    PathTracker where;
+    json doc;
+    PathTrackingParser where(doc);
     try {
-        return json::parse(text, [&](int, json::parse_event_t event, json& parsed) {
-            return where.on_event(event, parsed);
-        });
-    } catch (const PathTracker::TooDeep&) {
+        json::sax_parse(text, &where);
+        return doc;
+    } catch (const PathTrackingParser::TooDeep&) {
         throw LoadError(name + ": " + where.path() + ": nested deeper than " + std::to_string(kMaxJsonDepth) +
                         " arrays and objects");
     } catch (const json::parse_error& e) {
