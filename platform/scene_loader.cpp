@@ -38,17 +38,23 @@ public:
     Where operator/(std::size_t index) const { return Where(this, {}, index + 1); }
 
     std::string str() const {
-        if (spelt_) return *spelt_;
-        if (!up_) return "";
-        std::string out = up_->str();
-        out += '/';
-        if (index_) out += std::to_string(index_ - 1);
-        else out += key_;
+        std::string out;
+        spell(out);
         return out;
     }
 
 private:
     Where(const Where* up, std::string_view key, std::size_t index) : up_(up), key_(key), index_(index) {}
+    void spell(std::string& out) const {
+        if (spelt_) {
+            out += *spelt_;
+        } else if (up_) {
+            up_->spell(out);
+            out += '/';
+            if (index_) out += std::to_string(index_ - 1);
+            else out += key_;
+        }
+    }
     const Where* up_ = nullptr;
     const std::string* spelt_ = nullptr;
     std::string_view key_;
