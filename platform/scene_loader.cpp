@@ -84,15 +84,17 @@ class Loader {
 public:
     Loader(const std::string& name, const std::string& base_dir, Backend& backend,
            const ClassRegistry& classes, Context& ctx)
-        : name_(name), backend_(backend), classes_(classes), ctx_(ctx) {
-        out_.scene = std::make_unique<Scene>(backend);
-        out_.scene->base_dir = base_dir;
+        : name_(name), base_dir_(base_dir), backend_(backend), classes_(classes), ctx_(ctx) {
+        start_over();
     }
 
     LoadedScene run(const std::string& text) {
-        json doc = read_json(text, name_);
         try {
-            attempt([&] { read_top(doc); });
+            if (!read_in_pieces(text)) {
+                start_over();
+                json doc = read_json(text, name_);
+                attempt([&] { read_top(doc); });
+            }
             for (auto& step : resolve_) attempt(step);
         } catch (const Full&) {
             errors_.push_back(name_ + ": stopped after " + std::to_string(kMaxErrors) + " errors");
@@ -102,6 +104,39 @@ public:
     }
 
 private:
+    // Reads the file's top-level nodes one at a time, as each is parsed,
+    // never holding the whole document. False when the file is not
+    // {..., "nodes": [...]} with "nodes" last: nothing is kept then.
+    bool read_in_pieces(const std::string& text) {
+        bool full = false;  // the last error to report has been; the parse goes on to its end
+        auto unless_full = [&](auto read) {
+            if (full) return;
+            try {
+                attempt(read);
+            } catch (const Full&) {
+                full = true;
+            }
+        };
+        const Where top;
+        const Where nodes = top / "nodes";
+        bool whole = read_json_in_pieces(
+            text, name_, "nodes", [&](const json& head) { unless_full([&] { read_head(head); }); },
+            [&](const json& node, std::size_t i) {
+                unless_full([&] { read_child(node, nodes / i, out_.scene->root()); });
+            });
+        if (!whole) return false;
+        if (full) throw Full{};
+        return true;
+    }
+    void start_over() {
+        out_ = LoadedScene{};
+        out_.scene = std::make_unique<Scene>(backend_);
+        out_.scene->base_dir = base_dir_;
+        of_class_.clear();
+        resolve_.clear();
+        errors_.clear();
+    }
+
     // Reports a fault and reads on.
     void note(const std::string& where, const std::string& what) {
         errors_.push_back(name_ + ": " + (where.empty() ? "/" : where) + ": " + what);
@@ -176,6 +211,13 @@ private:
     }
 
     void read_top(const json& doc) {
+        read_head(doc);
+        if (auto nodes = doc.find("nodes"); nodes != doc.end())
+            read_children(*nodes, Where() / "nodes", out_.scene->root());
+    }
+
+    // All of the top level but its nodes, which come after it.
+    void read_head(const json& doc) {
         const Where top;
         Members m = members(doc, top, {"design", "camera", "pictures", "sounds", "nodes"});
         Scene& scene = *out_.scene;
@@ -197,7 +239,6 @@ private:
         attempt([&] { read_resources(m.get("sounds"), top / "sounds", scene.sounds); });
         Node& root = scene.root();
         root.rect = Rect{0, 0, float(scene.design.width), float(scene.design.height)};
-        if (const json* nodes = m.get("nodes")) read_children(*nodes, top / "nodes", root);
     }
 
     int positive_int(const json& j, const Where& where) {
@@ -224,19 +265,19 @@ private:
     }
     void read_children_of(const json& list, const Where& where, Node& parent) {
         if (!list.is_array()) fail(where, "expected an array of nodes, found " + type_name(list));
-        for (std::size_t i = 0; i < list.size(); ++i) attempt([&] {
-            const Where at = where / i;
-            Members m = members(list[i], at, {"name", "shown", "rect", "color", "image", "text", "button",
-                                              "slider", "scroll", "audio", "controllers", "children"});
-            const json* name_value = m.get("name");
-            if (!name_value) fail(at, "missing \"name\"");
-            const std::string& name = string_at(*name_value, at / "name");
-            if (name.empty() || name.find('/') != std::string::npos)
-                fail(at / "name", "a node name must be non-empty and hold no \"/\"");
-            Node* node = out_.scene->add_node(parent, name);
-            if (!node) fail(at / "name", "duplicate node name \"" + name + "\" under the same parent");
-            read_node(m, at, *node);
-        });
+        for (std::size_t i = 0; i < list.size(); ++i) attempt([&] { read_child(list[i], where / i, parent); });
+    }
+    void read_child(const json& n, const Where& at, Node& parent) {
+        Members m = members(n, at, {"name", "shown", "rect", "color", "image", "text", "button", "slider", "scroll",
+                                    "audio", "controllers", "children"});
+        const json* name_value = m.get("name");
+        if (!name_value) fail(at, "missing \"name\"");
+        const std::string& name = string_at(*name_value, at / "name");
+        if (name.empty() || name.find('/') != std::string::npos)
+            fail(at / "name", "a node name must be non-empty and hold no \"/\"");
+        Node* node = out_.scene->add_node(parent, name);
+        if (!node) fail(at / "name", "duplicate node name \"" + name + "\" under the same parent");
+        read_node(m, at, *node);
     }
 
     // Each key of a node is read on its own: a fault in one leaves the others read.
@@ -368,8 +409,8 @@ private:
         } else if (od.arg == ArgKind::text && with_arg) {
             fail(at, "\"" + call + "\" needs a text \"arg\"");
         }
-        const std::string* target = nullptr;
-        if (const json* t = m.get("target")) target = &string_at(*t, at / "target");
+        std::optional<std::string> target;
+        if (const json* t = m.get("target")) target = string_at(*t, at / "target");
         Binding* b = &binding;
         resolve_.push_back([this, b, def, target, at = at.str()] {
             const std::string& cls = def->name;
@@ -416,8 +457,9 @@ private:
             for (const FieldDef& f : def->fields) {
                 auto it = fields.find(f.name);
                 if (it != fields.end()) {
-                    resolve_.push_back([this, raw, &f, value = &*it, at = (fields_at / f.name).str()] {
-                        f.set(*raw, resolve_field(f, *value, Where(at)));
+                    // A copy: the document's piece it is in is gone when references are resolved.
+                    resolve_.push_back([this, raw, &f, value = *it, at = (fields_at / f.name).str()] {
+                        f.set(*raw, resolve_field(f, value, Where(at)));
                     });
                 } else {
                     f.set(*raw, FieldValue{});
@@ -478,6 +520,7 @@ private:
     }
 
     std::string name_;
+    std::string base_dir_;
     Backend& backend_;
     const ClassRegistry& classes_;
     Context& ctx_;

@@ -1,5 +1,7 @@
 // Reads a scene file (docs/scene-format.md) in two passes: first the whole
-// tree, then every reference, so a path may name a node further down.
+// tree, then every reference, so a path may name a node further down. The
+// tree is read one top-level node at a time, as the text is parsed, so the
+// whole parsed document is never held (unless "nodes" is not its last member).
 #pragma once
 
 #include <memory>

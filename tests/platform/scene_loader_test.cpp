@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "tests/platform/probe.h"
@@ -110,6 +111,40 @@ TEST(SceneLoader, StopsAtTwentyErrors) {
     ASSERT_EQ(lines.size(), 21u) << r.errors;
     EXPECT_EQ(lines[19], "error: test-scene.json: /nodes/19/shown: expected true or false, found number");
     EXPECT_EQ(lines[20], "error: test-scene.json: stopped after 20 errors");
+}
+
+TEST(SceneLoader, TopLevelMembersMayComeInAnyOrder) {
+    // Nodes that come last are read as they are parsed, in any other order
+    // after the whole file: the same faults either way, and of two "nodes"
+    // the last.
+    const std::string pictures = R"("pictures": {"sun": "sun.png"})";
+    const std::string sounds = R"("sounds": {"chime": "chime.ogg"})";
+    const std::string nodes = R"("nodes": [{"name": "a", "image": "moon", "audio": {"clip": "chime"}},
+                                           {"name": "b", "shown": 1}])";
+    const std::string p = "error: test-scene.json: ";
+    const std::string faults = p + "/nodes/0/image: unknown picture \"moon\" (not in /pictures)\n" + p +
+                               "/nodes/1/shown: expected true or false, found number\n";
+    const std::string replaced = R"("nodes": [{"name": "gone", "shown": "no"}])";
+    for (const std::string& scene : {"{" + pictures + ", " + sounds + ", " + nodes + "}",
+                                     "{" + nodes + ", " + pictures + ", " + sounds + "}",
+                                     "{" + sounds + ", " + nodes + ", " + pictures + "}",
+                                     "{" + replaced + ", " + pictures + ", " + sounds + ", " + nodes + "}"}) {
+        auto r = run_trace(probe_classes(), scene, "tick");
+        EXPECT_EQ(r.errors, faults) << scene;
+    }
+    auto r = run_trace(probe_classes(), "{" + nodes + ", " + pictures + ", " + sounds + R"(, "levels": 1})", "tick");
+    EXPECT_EQ(r.errors, p + "/levels: unknown key \"levels\"\n" + faults);
+}
+
+TEST(SceneLoader, AFaultOfTheJsonIsTheOnlyError) {
+    // Also after more than twenty faults of the scene before it.
+    std::string nodes;
+    for (int i = 0; i < 30; ++i) nodes += std::string(i ? ", " : "") + R"({"name": "n)" + std::to_string(i) + R"(", "shown": 1})";
+    for (const char* end : {"] x", "], \"x\": 1e400}"}) {
+        auto r = run_trace(probe_classes(), R"({"nodes": [)" + nodes + end, "tick");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
+    }
 }
 
 TEST(SceneLoader, ReferencesMayNameNodesFurtherDown) {
