@@ -119,12 +119,12 @@ private:
         };
         const Where top;
         const Where nodes = top / "nodes";
-        bool whole = read_json_in_pieces(
+        bool in_pieces = read_json_in_pieces(
             text, name_, "nodes", [&](const json& head) { unless_full([&] { read_head(head); }); },
             [&](const json& node, std::size_t i) {
                 unless_full([&] { read_child(node, nodes / i, out_.scene->root()); });
             });
-        if (!whole) return false;
+        if (!in_pieces) return false;
         if (full) throw Full{};
         return true;
     }
