@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <utility>
 #include <limits>
 #include <sstream>
 
@@ -110,15 +111,15 @@ void Engine::load_file(const std::string& file) {
     if (!in.read(text.data(), static_cast<std::streamsize>(text.size())))
         throw LoadError(file + ": cannot read the scene file");
     auto slash = file.find_last_of('/');
-    load_text(text, file, slash == std::string::npos ? "." : file.substr(0, slash));
+    load_text(std::move(text), file, slash == std::string::npos ? "." : file.substr(0, slash));
 }
 
-void Engine::load_text(const std::string& text, const std::string& name, const std::string& base_dir) {
+void Engine::load_text(std::string text, const std::string& name, const std::string& base_dir) {
     shutdown();
     // A new program starts from the class-wide start values, also when an
     // earlier one ran in the same process (tests).
     classes_->restart_all();
-    scene_text_ = text;
+    scene_text_ = std::move(text);
     scene_name_ = name;
     scene_base_ = base_dir;
     start_program();

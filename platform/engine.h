@@ -48,7 +48,7 @@ public:
     // Loads the scene and runs every controller's creation step. Throws
     // LoadError and leaves no scene loaded when the file is bad.
     void load_file(const std::string& file);
-    void load_text(const std::string& text, const std::string& name, const std::string& base_dir = ".");
+    void load_text(std::string text, const std::string& name, const std::string& base_dir = ".");
 
     // One frame: frame line, queued callbacks, screen-start steps, ticks,
     // timed waits that are due. The clock comes from `clock` or frame/60.
