@@ -6,8 +6,7 @@
 # Run again, it reuses the prefix: it is named after everything that goes into
 # it (the emcc version and this folder's build files), so a change to either
 # builds a new one. KIDCARDS_WEB_DEPS=DIR puts the prefix at DIR instead.
-# The machine's own apt lists stay as they are: the source lists live in a
-# private folder next to the prefix.
+# The source packages come through scripts/debian-source.sh.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -38,31 +37,15 @@ work=$(mktemp -d "$cache/work.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 log() { echo "build-deps: $*" >&2; }
 
-# deb-src entries for the machine's own Debian archive, in a private apt setup.
-mkdir -p "$work/apt/parts" "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
-if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-  sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > "$work/apt/parts/debian-src.sources"
-fi
-if [ -f /etc/apt/sources.list ]; then
-  sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list > "$work/apt/parts/debian-src.list"
-fi
-apt_opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$work/apt/parts"
-          -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache" -qq)
-# As root, apt downloads as its own unprivileged user, which must be able to
-# write where the files go.
-if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then
-  chmod 755 "$work"
-  chown -R _apt "$work/apt/lists" "$work/apt/cache" "$work/src"
-fi
-log "fetching source packages: ${packages[*]}"
-apt-get "${apt_opts[@]}" update
-(cd "$work/src" && apt-get "${apt_opts[@]}" source "${packages[@]}" >/dev/null)
-
+log "source packages: ${packages[*]}"
+mapfile -t trees < <(bash "$here/../scripts/debian-source.sh" "${packages[@]}")
+[ ${#trees[@]} -eq ${#packages[@]} ] || { log "the source packages could not be fetched"; exit 1; }
 src_dir() {  # the unpacked tree of source package $1
-  local d
-  d=$(find "$work/src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | head -1)
-  [ -n "$d" ] || { log "source package $1 did not unpack"; exit 1; }
-  echo "$d"
+  local i
+  for i in "${!packages[@]}"; do
+    [ "${packages[$i]}" = "$1" ] && { echo "${trees[$i]}"; return; }
+  done
+  log "no source package $1"; exit 1
 }
 
 log "building into $prefix"
@@ -75,7 +58,7 @@ emcmake cmake -S "$here/deps" -B "$work/build" -G "Unix Makefiles" -DCMAKE_BUILD
 cmake --build "$work/build" -j"$jobs" >"$work/build.log" 2>&1 || { tail -50 "$work/build.log" >&2; exit 1; }
 rm -rf "$prefix.partial"
 cmake --install "$work/build" >/dev/null
-ls "$work/src"/*.dsc | xargs -n1 basename > "$prefix.partial/built-from.txt"
+printf '%s\n' "${trees[@]##*/}" > "$prefix.partial/built-from.txt"
 rm -rf "$prefix"
 mv "$prefix.partial" "$prefix"
 echo "$prefix"
