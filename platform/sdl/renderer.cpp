@@ -55,15 +55,19 @@ Fonts::Fonts(std::string content_dir, const StderrLog& log) : content_dir_(std::
 Fonts::~Fonts() { clear(); }
 
 void Fonts::clear() {
-    for (auto& [key, font] : open_)
-        if (font) TTF_CloseFont(font);
+    for (auto& [key, open] : open_)
+        if (open.font) TTF_CloseFont(open.font);
     open_.clear();
 }
 
 TTF_Font* Fonts::get(Face face, int pixels, bool rtl) {
     pixels = std::clamp(pixels, 4, 1000);
-    auto key = std::make_tuple(face, pixels, rtl);
-    if (auto it = open_.find(key); it != open_.end()) return it->second;
+    auto [it, added] = open_.try_emplace(std::make_pair(face, rtl));
+    Open& open = it->second;
+    if (!added) {
+        if (open.font && open.pixels != pixels && TTF_SetFontSize(open.font, pixels) == 0) open.pixels = pixels;
+        return open.font;
+    }
     TTF_Font* font = TTF_OpenFont((content_dir_ + "/fonts/" + font_file(face)).c_str(), pixels);
     for (const char* dir : kSystemFontDirs) {
         if (font) break;
@@ -78,7 +82,7 @@ TTF_Font* Fonts::get(Face face, int pixels, bool rtl) {
         TTF_SetFontDirection(font, TTF_DIRECTION_RTL);
         TTF_SetFontScriptName(font, "Arab");
     }
-    open_[key] = font;
+    open = Open{font, pixels};
     return font;
 }
 

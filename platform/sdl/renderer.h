@@ -32,14 +32,22 @@ public:
     ~Fonts();
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
-    // Null when the font file cannot be opened (reported once).
+    // The face at `pixels`, to draw with before the next get(); null when
+    // the font file cannot be opened (reported once). One font is open for
+    // each face and direction, set to each size as it is asked for: a font
+    // open at every size the screens use holds its shaping tables that many
+    // times.
     TTF_Font* get(Face face, int pixels, bool rtl);
     void clear();
 
 private:
+    struct Open {
+        TTF_Font* font = nullptr;
+        int pixels = 0;
+    };
     std::string content_dir_;
     const StderrLog* log_;
-    std::map<std::tuple<Face, int, bool>, TTF_Font*> open_;
+    std::map<std::pair<Face, bool>, Open> open_;
     std::map<Face, bool> reported_;
 };
 
