@@ -101,7 +101,9 @@ Engine::Engine(Backend& backend, PrefStore& prefs, const ClassRegistry& classes,
 
 Engine::~Engine() { shutdown(); }
 
-void Engine::load_file(const std::string& file) {
+namespace {
+
+std::string read_scene_file(const std::string& file) {
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) throw LoadError(file + ": cannot open the scene file");
     // One read of the whole file: a stream copy goes a character at a time,
@@ -110,28 +112,41 @@ void Engine::load_file(const std::string& file) {
     in.seekg(0);
     if (!in.read(text.data(), static_cast<std::streamsize>(text.size())))
         throw LoadError(file + ": cannot read the scene file");
+    return text;
+}
+
+}  // namespace
+
+void Engine::load_file(const std::string& file) {
     auto slash = file.find_last_of('/');
-    load_text(std::move(text), file, slash == std::string::npos ? "." : file.substr(0, slash));
+    start(read_scene_file(file), file, slash == std::string::npos ? "." : file.substr(0, slash), true);
 }
 
 void Engine::load_text(std::string text, const std::string& name, const std::string& base_dir) {
+    start(std::move(text), name, base_dir, false);
+}
+
+void Engine::start(std::string text, const std::string& name, const std::string& base_dir, bool from_file) {
     shutdown();
     // A new program starts from the class-wide start values, also when an
     // earlier one ran in the same process (tests).
     classes_->restart_all();
-    scene_text_ = std::move(text);
     scene_name_ = name;
     scene_base_ = base_dir;
-    start_program();
+    scene_from_file_ = from_file;
+    start_program(text);
+    // A scene from a file is read again on restart rather than kept: its text
+    // is a large part of what the program holds.
+    scene_text_ = from_file ? std::string() : std::move(text);
 }
 
-void Engine::start_program() {
+void Engine::start_program(const std::string& text) {
     ctx_ = std::make_unique<Context>(*this, *backend_, *prefs_);
     frame_ = -1;
     if (setup_) setup_(*ctx_);
     LoadedScene loaded;
     try {
-        loaded = SceneLoader::load(scene_text_, scene_name_, scene_base_, *backend_, *classes_, *ctx_);
+        loaded = SceneLoader::load(text, scene_name_, scene_base_, *backend_, *classes_, *ctx_);
     } catch (...) {
         ctx_.reset();
         throw;
@@ -167,9 +182,11 @@ void Engine::shutdown() {
 
 void Engine::restart() {
     if (!ctx_) return;
+    // Read before the running program ends, so a file gone since leaves it running.
+    std::string text = scene_from_file_ ? read_scene_file(scene_name_) : std::string();
     shutdown();
     classes_->restart_all();
-    start_program();
+    start_program(scene_from_file_ ? text : scene_text_);
 }
 
 void Engine::guarded(const std::string& cls, const std::string& op, const std::function<void()>& step) {

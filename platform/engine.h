@@ -114,7 +114,8 @@ private:
         std::function<void()> resume;
     };
 
-    void start_program();
+    void start(std::string text, const std::string& name, const std::string& base_dir, bool from_file);
+    void start_program(const std::string& text);
     void create_controllers();
     bool apply_destroys();
     bool run_waits();
@@ -151,6 +152,7 @@ private:
     std::uint64_t prefs_after_frame_ = 0;
     long long frame_ = -1;
     std::string scene_text_, scene_name_, scene_base_;
+    bool scene_from_file_ = false;
 };
 
 }  // namespace kc

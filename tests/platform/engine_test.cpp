@@ -130,6 +130,14 @@ TEST(Engine, RestartPutsClassWideValuesBackAndKeepsThePreferences) {
                                               "log info create menu", "pref counter 1"}));
 }
 
+TEST(Engine, RestartOfASceneFromAFileReadsTheFileAgain) {
+    auto r = run_trace_file(probe_classes(), KIDCARDS_TEST_FIXTURES "/tiny.json",
+                            "call Probe.bump\nrestart\ncall Probe.bump");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(without_frames(r.lines), (Lines{"log info create menu", "pref counter 1", "log info create menu",
+                                              "pref counter 1"}));
+}
+
 TEST(Engine, NumbersInTheTraceReadBackExactly) {
     auto r = run("slider menu/volume 0.1\nslider menu/volume 0.3333333432674408");
     EXPECT_TRUE(contains(r.lines, "pref amount 0.1"));
