@@ -6,6 +6,7 @@
 
 namespace kc {
 
+#ifdef __linux__
 namespace {
 
 // alsa-lib's snd_lib_error_handler_t, declared here so that building needs no ALSA headers.
@@ -14,6 +15,7 @@ using AlsaErrorHandler = void (*)(const char* file, int line, const char* functi
 void drop_alsa_message(const char*, int, const char*, int, const char*, ...) {}
 
 }  // namespace
+#endif
 
 void quiet_alsa_messages() {
 #ifdef __linux__
