@@ -25,15 +25,18 @@ target_link_options(kidcards PRIVATE
   --pre-js ${page}/pre.js)
 set_property(TARGET kidcards APPEND PROPERTY LINK_DEPENDS ${page}/pre.js ${page}/library_functions.json)
 
-# What the splash and the menu show and play; a file of the rest that a
-# screen asks for before it has arrived is drawn or played once it has.
-set(KIDCARDS_FIRST_CONTENT scene.json scripts fonts pictures/ui pictures/icons sounds/music)
+# What the splash's first frame draws; then, at the front of the rest, what
+# the menu shows and plays (sound starts only at the first tap). A file of
+# the rest that a screen asks for before it has arrived is drawn or played
+# once it has.
+set(KIDCARDS_FIRST_CONTENT scene.json scripts fonts/NotoSans-Regular.ttf pictures/ui/splash.png)
+set(KIDCARDS_SOON_CONTENT pictures/ui pictures/icons sounds/music fonts)
 find_program(KIDCARDS_NODE NAMES node nodejs REQUIRED)
 file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${KIDCARDS_CONTENT_DIR}/*)
 add_custom_command(OUTPUT ${site}/kidcards.data ${site}/kidcards-rest.data
   COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
   COMMAND ${KIDCARDS_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/pack-content.mjs ${KIDCARDS_CONTENT_DIR}
-          ${site}/kidcards.data ${site}/kidcards-rest.data ${KIDCARDS_FIRST_CONTENT}
+          ${site}/kidcards.data ${site}/kidcards-rest.data ${KIDCARDS_FIRST_CONTENT} --then ${KIDCARDS_SOON_CONTENT}
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/pack-content.mjs ${content_files}
   VERBATIM)
 

@@ -60,6 +60,10 @@ void Fonts::clear() {
     open_.clear();
 }
 
+bool Fonts::pending(Face face, bool rtl) const {
+    return !open_.contains(std::make_pair(face, rtl)) && content_pending(content_dir_ + "/fonts/" + font_file(face));
+}
+
 TTF_Font* Fonts::get(Face face, int pixels, bool rtl) {
     pixels = std::clamp(pixels, 4, 1000);
     auto [it, added] = open_.try_emplace(std::make_pair(face, rtl));
@@ -302,6 +306,7 @@ const SceneRenderer::TextTexture* SceneRenderer::text_texture(const TextStyle& s
         it->second.drawn = frame_;
         return it->second.texture ? &it->second : nullptr;
     }
+    if (fonts_.pending(face_of(style), style.rtl)) return nullptr;  // drawn once its font has arrived
     TextTexture& out = texts_[key];
     out.drawn = frame_;
     TTF_Font* font = fonts_.get(face_of(style), pixels, style.rtl);

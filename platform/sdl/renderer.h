@@ -38,6 +38,8 @@ public:
     // open at every size the screens use holds its shaping tables that many
     // times.
     TTF_Font* get(Face face, int pixels, bool rtl);
+    // Whether the face's file is still on its way (platform/content_arrival.h).
+    bool pending(Face face, bool rtl) const;
     void clear();
 
 private:

@@ -31,7 +31,7 @@ async function freshPage(t, options = { viewport: { width: 1280, height: 720 } }
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => {
-    if (m.type() === 'error' && /abort|exception|could not|cannot load/i.test(m.text())) errors.push(m.text());
+    if (m.type() === 'error' && /abort|exception|could not|cannot load|cannot open/i.test(m.text())) errors.push(m.text());
   });
   t.after(() => assert.deepEqual(errors, [], 'the page reported errors'));
   return { context, page };
@@ -161,6 +161,32 @@ test('a picture and a sound whose files have not arrived yet wait for them, and 
   const after = await picture();
   assert.ok(before < 10 && after > 50, `the card's picture had ${before} colours before its file came, ${after} after`);
   await page.screenshot({ path: join(shots, 'level4-card0-late-1280x720.png') });
+});
+
+test('a text whose font has not arrived yet is drawn once it has', async (t) => {
+  const { page } = await freshPage(t);
+  let release;
+  const held = new Promise((done) => { release = done; });
+  await page.route('**/kidcards-rest.data', async (route) => {
+    await held;
+    await route.continue();
+  });
+  await open(page, served.url);
+  await menuUp(page);
+  await tap(page, 'menu/levels/level1');  // the Urdu letters, titled in Nastaliq
+  await waitShown(page, 'Level1');
+  await frames(page, 10);
+  const title = async () => {
+    const [x, y, w, h] = (await inspect(page, 'Level1/title')).box;
+    return colours(page, await page.screenshot({ clip: { x, y, width: w, height: h } }));
+  };
+  const before = await title();
+  release();
+  await page.waitForFunction(() => Module.kidcardsContentComplete === true);
+  await frames(page, 3);
+  const after = await title();
+  await page.screenshot({ path: join(shots, 'level1-late-font-1280x720.png') });
+  assert.ok(before === 1 && after > 4, `the title had ${before} colours before its font came, ${after} after`);
 });
 
 test('the volume set on the sound panel is there after a reload', async (t) => {
