@@ -17,9 +17,19 @@ namespace kc {
 
 namespace {
 
+// Every picture's texture is ARGB8888, as a text's surface is: the GL
+// renderers link a drawing program for each texture format they meet, a
+// few milliseconds each (the browser's first frame paid for one more).
+SDL_Surface* in_texture_format(SDL_Surface* surface) {
+    if (!surface || surface->format->format == SDL_PIXELFORMAT_ARGB8888) return surface;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    return converted;
+}
+
 SDL_Surface* decode_whole(const std::string& file, int w, int h) {
     SDL_Surface* full = IMG_Load(file.c_str());
-    if (!full || (full->w == w && full->h == h)) return full;
+    if (!full || (full->w == w && full->h == h)) return in_texture_format(full);
     SDL_Surface* source = full;
     if (full->format->BytesPerPixel != 4) {  // a palette's colour key becomes alpha here
         source = SDL_ConvertSurfaceFormat(full, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -32,7 +42,7 @@ SDL_Surface* decode_whole(const std::string& file, int w, int h) {
         scaled = nullptr;
     }
     SDL_FreeSurface(source);
-    return scaled;
+    return in_texture_format(scaled);
 }
 
 #ifdef KIDCARDS_PNG_ROWS
