@@ -183,10 +183,8 @@ void Engine::shutdown() {
 void Engine::restart() {
     if (!ctx_) return;
     // Read before the running program ends, so a file gone since leaves it running.
-    std::string text = scene_from_file_ ? read_scene_file(scene_name_) : std::string();
-    shutdown();
-    classes_->restart_all();
-    start_program(scene_from_file_ ? text : scene_text_);
+    std::string text = scene_from_file_ ? read_scene_file(scene_name_) : scene_text_;
+    start(std::move(text), scene_name_, scene_base_, scene_from_file_);
 }
 
 void Engine::guarded(const std::string& cls, const std::string& op, const std::function<void()>& step) {

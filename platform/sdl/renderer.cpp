@@ -60,8 +60,10 @@ void Fonts::clear() {
     open_.clear();
 }
 
+std::string Fonts::content_file(Face face) const { return content_dir_ + "/fonts/" + font_file(face); }
+
 bool Fonts::pending(Face face, bool rtl) const {
-    return !open_.contains(std::make_pair(face, rtl)) && content_pending(content_dir_ + "/fonts/" + font_file(face));
+    return !open_.contains(std::make_pair(face, rtl)) && content_pending(content_file(face));
 }
 
 TTF_Font* Fonts::get(Face face, int pixels, bool rtl) {
@@ -72,7 +74,7 @@ TTF_Font* Fonts::get(Face face, int pixels, bool rtl) {
         if (open.font && open.pixels != pixels && TTF_SetFontSize(open.font, pixels) == 0) open.pixels = pixels;
         return open.font;
     }
-    TTF_Font* font = TTF_OpenFont((content_dir_ + "/fonts/" + font_file(face)).c_str(), pixels);
+    TTF_Font* font = TTF_OpenFont(content_file(face).c_str(), pixels);
     for (const char* dir : kSystemFontDirs) {
         if (font) break;
         font = TTF_OpenFont((std::string(dir) + "/" + font_file(face)).c_str(), pixels);

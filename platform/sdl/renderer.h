@@ -43,6 +43,7 @@ public:
     void clear();
 
 private:
+    std::string content_file(Face face) const;
     struct Open {
         TTF_Font* font = nullptr;
         int pixels = 0;

@@ -38,7 +38,6 @@ if(KIDCARDS_LEAN_MIXER AND KIDCARDS_SDL_MIXER_SOURCE)
     ${M}/codecs/mp3utils.c ${M}/codecs/music_wav.c ${M}/codecs/music_ogg.c)
   # Someone else's code: none of the project's warnings or instrumentation.
   set_property(TARGET kidcards_sdl_mixer PROPERTY COMPILE_OPTIONS -w)
-  set_property(TARGET kidcards_sdl_mixer PROPERTY POSITION_INDEPENDENT_CODE ON)
   target_include_directories(kidcards_sdl_mixer PUBLIC ${KIDCARDS_SDL_MIXER_SOURCE}/include
                              PRIVATE ${M} ${M}/codecs)
   target_compile_definitions(kidcards_sdl_mixer PRIVATE BUILD_SDL MUSIC_WAV MUSIC_OGG)

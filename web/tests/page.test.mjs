@@ -67,6 +67,23 @@ function frames(page, n) {
   }), n);
 }
 
+// Holds the rest of the content back until the returned function is called.
+async function holdRest(page) {
+  let release;
+  const held = new Promise((done) => { release = done; });
+  await page.route('**/kidcards-rest.data', async (route) => {
+    await held;
+    await route.continue();
+  });
+  return release;
+}
+
+// How many colours the node at `path` shows on screen.
+async function coloursOf(page, path) {
+  const [x, y, w, h] = (await inspect(page, path)).box;
+  return colours(page, await page.screenshot({ clip: { x, y, width: w, height: h } }));
+}
+
 async function tap(page, path) {
   const { x, y } = await centre(page, path);
   await page.mouse.click(x, y);
@@ -133,23 +150,14 @@ test('a tap opens a level on its first card and starts its sound; back returns t
 
 test('a picture and a sound whose files have not arrived yet wait for them, and come once they have', async (t) => {
   const { page } = await freshPage(t);
-  let release;
-  const held = new Promise((done) => { release = done; });
-  await page.route('**/kidcards-rest.data', async (route) => {
-    await held;
-    await route.continue();
-  });
+  const release = await holdRest(page);
   await open(page, served.url);
   await menuUp(page);
   await tap(page, 'menu/levels/level4');
   await waitShown(page, 'level4/panels/card0');
   await page.waitForFunction(() => Module.SDL2?.audioContext?.state === 'running', null, { timeout: 10000 });
   await frames(page, 10);
-  const picture = async () => {
-    const [x, y, w, h] = (await inspect(page, 'level4/panels/card0/picture')).box;
-    return colours(page, await page.screenshot({ clip: { x, y, width: w, height: h } }));
-  };
-  const before = await picture();
+  const before = await coloursOf(page, 'level4/panels/card0/picture');
   const playing = (await inspect(page, 'level4')).playing;
   assert.equal(await page.evaluate(() => Module.kidcardsContentComplete), undefined, 'the rest arrived while held');
 
@@ -158,33 +166,24 @@ test('a picture and a sound whose files have not arrived yet wait for them, and 
   await page.waitForFunction((n) => JSON.parse(Module.ccall('kidcards_inspect', 'string', ['string'], ['level4'])).playing > n,
                              playing, { timeout: 10000 });
   await frames(page, 3);
-  const after = await picture();
+  const after = await coloursOf(page, 'level4/panels/card0/picture');
   assert.ok(before < 10 && after > 50, `the card's picture had ${before} colours before its file came, ${after} after`);
   await page.screenshot({ path: join(shots, 'level4-card0-late-1280x720.png') });
 });
 
 test('a text whose font has not arrived yet is drawn once it has', async (t) => {
   const { page } = await freshPage(t);
-  let release;
-  const held = new Promise((done) => { release = done; });
-  await page.route('**/kidcards-rest.data', async (route) => {
-    await held;
-    await route.continue();
-  });
+  const release = await holdRest(page);
   await open(page, served.url);
   await menuUp(page);
   await tap(page, 'menu/levels/level1');  // the Urdu letters, titled in Nastaliq
   await waitShown(page, 'Level1');
   await frames(page, 10);
-  const title = async () => {
-    const [x, y, w, h] = (await inspect(page, 'Level1/title')).box;
-    return colours(page, await page.screenshot({ clip: { x, y, width: w, height: h } }));
-  };
-  const before = await title();
+  const before = await coloursOf(page, 'Level1/title');
   release();
   await page.waitForFunction(() => Module.kidcardsContentComplete === true);
   await frames(page, 3);
-  const after = await title();
+  const after = await coloursOf(page, 'Level1/title');
   await page.screenshot({ path: join(shots, 'level1-late-font-1280x720.png') });
   assert.ok(before === 1 && after > 4, `the title had ${before} colours before its font came, ${after} after`);
 });
