@@ -1,6 +1,8 @@
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,14 +11,17 @@
 namespace kc {
 
 bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
-    auto temp = file;
-    temp += ".tmp";
+    // A name of its own for every write, so that two programs saving the
+    // same file at once never write into each other's temporary file.
+    std::string pattern = file.string() + ".tmp-XXXXXX";
     auto fail = [&](const std::string& what) {
         if (error) *error = what + ": " + std::strerror(errno);
         return false;
     };
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return fail("open " + temp.string());
+    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    const std::filesystem::path temp = pattern;
+    if (fd < 0) return fail("create a temporary file beside " + file.string());
+    ::fchmod(fd, 0644);
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
@@ -27,7 +32,7 @@ bool write_file_atomically(const std::filesystem::path& file, std::string_view b
             ::close(fd);
             ::unlink(temp.c_str());
             errno = saved;
-            return fail("write " + temp.string());
+            return fail("write a temporary file beside " + file.string());
         }
         p += n;
         left -= static_cast<std::size_t>(n);
@@ -37,7 +42,7 @@ bool write_file_atomically(const std::filesystem::path& file, std::string_view b
     bool closed = ::close(fd) == 0;
     if (!synced || !closed) {
         if (!synced) errno = sync_errno;
-        std::string what = (synced ? "close " : "fsync ") + temp.string();
+        std::string what = (synced ? "close" : "fsync") + std::string(" a temporary file beside ") + file.string();
         int saved = errno;
         ::unlink(temp.c_str());
         errno = saved;
@@ -47,7 +52,7 @@ bool write_file_atomically(const std::filesystem::path& file, std::string_view b
         int saved = errno;
         ::unlink(temp.c_str());
         errno = saved;
-        return fail("rename " + temp.string() + " to " + file.string());
+        return fail("rename a temporary file to " + file.string());
     }
     auto dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

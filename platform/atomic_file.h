@@ -1,5 +1,5 @@
 // Replacing a file so that a crash leaves either the old or the new one:
-// a temporary file beside it is written and fsynced, renamed over it, and
+// a temporary file of its own beside it is written and fsynced, renamed over it, and
 // the folder is fsynced.
 #pragma once
 

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+
+#include "platform/atomic_file.h"
 
 #include "platform/prefs.h"
 #include "tests/support/trace_run.h"
@@ -137,13 +141,13 @@ TEST_F(FilePrefsTest, BadEntriesAreReportedAndDroppedAndTheGoodOnesKept) {
 TEST_F(FilePrefsTest, AFailedSaveStaysDueAndIsReportedOnceUntilItSucceeds) {
     FilePrefs prefs(file(), sink());
     prefs.set("musicVol", 0.25f);
-    fs::create_directories(dir_ / "prefs.json.tmp");  // the temporary file cannot be written
+    fs::create_directories(file() / "in-the-way");  // nothing can be renamed over a full folder
     prefs.flush();
     prefs.flush();
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_NE(errors_[0].find("could not save preferences"), std::string::npos) << errors_[0];
-    EXPECT_FALSE(fs::exists(file()));
-    fs::remove_all(dir_ / "prefs.json.tmp");
+    EXPECT_TRUE(fs::is_directory(file()));
+    fs::remove_all(file());
     prefs.flush();
     EXPECT_EQ(errors_.size(), 1u);
     EXPECT_EQ(FilePrefs(file(), sink()).get_float("musicVol", 1), 0.25f);
@@ -160,7 +164,7 @@ TEST_F(FilePrefsTest, ALinkIsFollowedAndStaysALink) {
     }
     EXPECT_TRUE(fs::is_symlink(file()));
     EXPECT_EQ(FilePrefs(dir_ / "real/kept.json", sink()).get_float("musicVol", 1), 0.75f);
-    EXPECT_FALSE(fs::exists(dir_ / "real/kept.json.tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "real"), fs::directory_iterator()), 1);
     EXPECT_TRUE(errors_.empty());
 }
 
@@ -188,6 +192,33 @@ TEST(MemoryPrefs, ReadingAKeyAsTheOtherTypeGivesTheDefault) {
     prefs.set("check_ads", std::int32_t{4});
     EXPECT_EQ(prefs.get_int("musicVol", 9), 9);
     EXPECT_FLOAT_EQ(prefs.get_float("check_ads", 9), 9);
+}
+
+// Two programs saving one file at once (a second start of the app does this):
+// every save succeeds and a reader only ever sees one writer's whole text.
+TEST_F(FilePrefsTest, TwoWritersOfOneFileNeverTearIt) {
+    const std::string a(4000, 'a'), b(3000, 'b');
+    ASSERT_TRUE(write_file_atomically(file(), a, nullptr));
+    std::atomic<bool> done{false};
+    std::atomic<int> failed{0};
+    auto writer = [&](const std::string& text) {
+        for (int i = 0; i < 300; ++i)
+            if (!write_file_atomically(file(), text, nullptr)) ++failed;
+    };
+    std::thread reader([&] {
+        while (!done) {
+            std::ifstream in(file(), std::ios::binary);
+            std::string seen((std::istreambuf_iterator<char>(in)), {});
+            if (seen != a && seen != b) ADD_FAILURE() << "read " << seen.size() << " bytes of a torn file";
+        }
+    });
+    std::thread first(writer, a), second(writer, b);
+    first.join();
+    second.join();
+    done = true;
+    reader.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);  // no temporary file left
 }
 
 }  // namespace

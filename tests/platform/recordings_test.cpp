@@ -104,7 +104,7 @@ TEST_F(Store, KeptRecordingsOutliveTheProgramAndRemovingBringsBackTheBuiltInVoic
     }
     auto store = open();  // the next run of the program
     EXPECT_EQ(store.keys(), std::vector<std::string>{"cards/goat"});
-    EXPECT_FALSE(fs::exists(root / "recordings/cards/goat.wav.tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "recordings/cards"), fs::directory_iterator()), 1);
     EXPECT_TRUE(store.remove("cards/goat"));
     EXPECT_FALSE(store.file_for("cards/goat"));
     EXPECT_TRUE(errors.empty());
