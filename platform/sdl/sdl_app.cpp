@@ -231,7 +231,9 @@ void SdlApp::Impl::load_while_opening_window() {
     std::thread loader(load);
     struct Join {
         std::thread& t;
-        ~Join() { t.join(); }
+        ~Join() {
+            if (t.joinable()) t.join();
+        }
     } join{loader};
     open_window();
     // The window's back buffer, made at the first drawing (the software
@@ -240,6 +242,9 @@ void SdlApp::Impl::load_while_opening_window() {
     SDL_RenderFlush(renderer);
 #endif
     painter = std::make_unique<SceneRenderer>(renderer, content_dir, log);
+#ifndef __EMSCRIPTEN__
+    loader.join();  // before `failed` is read: the loading may still be going on
+#endif
     if (failed) std::rethrow_exception(failed);
 }
 
