@@ -168,6 +168,9 @@ public:
 
     HeadlessBackend& backend() { return backend_; }
     Engine& engine() { return engine_; }
+    // What the app can read of the device changed behind the engine's back,
+    // so the next frame runs in full instead of repeating the last one.
+    void device_changed() { engine_.input_changed(); }
     PrefStore& prefs() { return *prefs_; }
     RecordingStore& recordings() { return recordings_; }
 
@@ -267,13 +270,19 @@ const Verb kVerbs[] = {
      [](Runner& r, const Line& l) {
          const auto& w = l.words;
          if (w[1] != "back" || (w[2] != "down" && w[2] != "up")) throw ScriptError{"usage: key back down|up"};
-         if (l.live) r.backend().set_back_held(w[2] == "down");
+         if (l.live) {
+             r.backend().set_back_held(w[2] == "down");
+             r.device_changed();
+         }
      }},
     {"platform", "android|other", "what the platform query reports (default other)", 1, 1, false,
      [](Runner& r, const Line& l) {
          const auto& w = l.words;
          if (w[1] != "android" && w[1] != "other") throw ScriptError{"usage: platform android|other"};
-         if (l.live) r.backend().set_android(w[1] == "android");
+         if (l.live) {
+             r.backend().set_android(w[1] == "android");
+             r.device_changed();
+         }
      }},
     {"ad", "banner|interstitial|rewarded succeed|fail [TEXT]", "the outcome of the next load of that format", 2,
      kRestOfLine, false,
@@ -282,7 +291,10 @@ const Verb kVerbs[] = {
          if (w[1] != "banner" && w[1] != "interstitial" && w[1] != "rewarded")
              throw ScriptError{"unknown ad format \"" + w[1] + "\" (banner, interstitial or rewarded)"};
          if (w[2] != "succeed" && w[2] != "fail") throw ScriptError{"expected succeed or fail, found \"" + w[2] + "\""};
-         if (l.live) r.backend().script_ad(w[1], AdOutcome{w[2] == "succeed", rest_after(l.text, 3)});
+         if (l.live) {
+             r.backend().script_ad(w[1], AdOutcome{w[2] == "succeed", rest_after(l.text, 3)});
+             r.device_changed();
+         }
      }},
     {"slider", "NODE_PATH VALUE", "move a slider as the user would: its binding fires", 2, 2, true,
      [](Runner& r, const Line& l) {
@@ -299,7 +311,10 @@ const Verb kVerbs[] = {
          if (w[2] == "int") value = parse_int(w[3]);
          else if (w[2] == "float") value = parse_float(w[3]);
          else throw ScriptError{"expected int or float, found \"" + w[2] + "\""};
-         if (l.live) r.prefs().set(w[1], value);
+         if (l.live) {
+             r.prefs().set(w[1], value);
+             r.device_changed();
+         }
      }},
     {"restart", "", "end the program and start it again on the same preferences", 0, 0, true,
      [](Runner& r, const Line& l) {
@@ -309,7 +324,10 @@ const Verb kVerbs[] = {
      [](Runner& r, const Line& l) {
          int width = parse_int(l.words[1]), height = parse_int(l.words[2]);
          if (width <= 0 || height <= 0) throw ScriptError{"the screen size must be positive"};
-         if (l.live) r.backend().set_screen({width, height});
+         if (l.live) {
+             r.backend().set_screen({width, height});
+             r.device_changed();
+         }
      }},
     {"camera", "ORTHOGRAPHIC_SIZE", "set the main camera's orthographic size", 1, 1, true,
      [](Runner& r, const Line& l) {

@@ -188,5 +188,18 @@ TEST_F(ShippedScene, WalkingThroughEveryLevelNeverStopsAnOperation) {
     }
 }
 
+// The device lines tell the program that its input changed, so frames that
+// changed nothing do not hide a back key pressed after them.
+TEST_F(ShippedScene, TheBackKeyAfterQuietFramesLeavesTheLevel) {
+    for (const char* device : {"key back down", "platform android\nkey back down", "screen 640 360\nkey back down"}) {
+        auto r = run_trace_file(app_classes(), kScene,
+                                std::string("platform android\nwait 1.5\nclick menu/levels/level6\ntick 2\n") + device +
+                                    "\ntick 5",
+                                install_app_services);
+        ASSERT_EQ(r.status, 0) << r.errors;
+        EXPECT_TRUE(contains(r.lines, "hide level6")) << device;
+    }
+}
+
 }  // namespace
 }  // namespace kc::testkit
