@@ -1,6 +1,13 @@
 #include "platform/recordings.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <charconv>
+#include <utility>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -96,12 +103,31 @@ std::string make_tar(const std::vector<std::pair<std::string, std::string>>& ent
     return out;
 }
 
+// The path a POSIX extended header ('x') gives the entry after it: records
+// of the form "LENGTH KEY=VALUE\n"; nullopt when it gives none.
+std::optional<std::string> pax_path(std::string_view records) {
+    std::optional<std::string> path;
+    while (!records.empty()) {
+        std::size_t length = 0;
+        auto [end, ec] = std::from_chars(records.data(), records.data() + records.size(), length);
+        if (ec != std::errc() || length == 0 || length > records.size()) break;
+        std::string_view record = records.substr(0, length);
+        records.remove_prefix(length);
+        auto space = record.find(' ');
+        if (space == std::string_view::npos || record.back() != '\n') break;
+        record = record.substr(space + 1, record.size() - space - 2);
+        if (record.starts_with("path=")) path = std::string(record.substr(5));
+    }
+    return path;
+}
+
 std::optional<std::vector<std::pair<std::string, std::string>>> read_tar(std::string_view b, std::string* why) {
     auto fail = [&](const std::string& text) {
         if (why) *why = text;
         return std::nullopt;
     };
     std::vector<std::pair<std::string, std::string>> out;
+    std::optional<std::string> next_name;  // from an extended header
     for (std::size_t at = 0;;) {
         if (at + kBlock > b.size()) return fail("the archive ends without its closing blocks");
         const char* h = b.data() + at;
@@ -113,7 +139,7 @@ std::optional<std::vector<std::pair<std::string, std::string>>> read_tar(std::st
         if (!sum || *sum != checksum(h)) return fail("entry \"" + name + "\": bad header checksum");
         char type = h[156];
         if (type == '1' || type == '2') return fail("entry \"" + name + "\": links are refused");
-        if (type != '0' && type != '\0' && type != '5')
+        if (type != '0' && type != '\0' && type != '5' && type != 'x' && type != 'g')
             return fail("entry \"" + name + "\": only plain files are accepted (type '" + std::string(1, type) + "')");
         auto size = parse_octal(std::string_view(h + 124, 12));
         if (!size) return fail("entry \"" + name + "\": bad size field");
@@ -122,8 +148,17 @@ std::optional<std::vector<std::pair<std::string, std::string>>> read_tar(std::st
                         std::to_string(kMaxRecordingBytes) + " a recording may have");
         at += kBlock;
         if (*size > b.size() - at) return fail("entry \"" + name + "\" runs past the end of the archive");
-        if (type != '5') out.emplace_back(name, std::string(b.substr(at, *size)));
+        std::string_view data = b.substr(at, *size);
         at += (*size + kBlock - 1) / kBlock * kBlock;
+        if (type == 'x') {
+            next_name = pax_path(data);
+            continue;
+        }
+        if (type == 'g') continue;
+        if (next_name) name = *std::exchange(next_name, std::nullopt);
+        // `tar -C dir .` names every entry from "./".
+        while (name.starts_with("./")) name.erase(0, 2);
+        if (type != '5') out.emplace_back(name, std::string(data));
     }
     return out;
 }
@@ -265,6 +300,101 @@ bool RecordingStore::export_to(const fs::path& archive) {
     return true;
 }
 
+namespace {
+
+// Every file of `from` (a store's folder) hard-linked into `to`, or copied
+// where the file system has no links; false at the first thing that is not
+// a plain file or folder.
+bool link_tree(const fs::path& from, const fs::path& to, std::string* error) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(from, ec))) return true;
+    for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const fs::path target = to / fs::relative(it->path(), from, ec);
+        auto st = it->symlink_status(ec);
+        if (fs::is_directory(st)) {
+            fs::create_directories(target, ec);
+        } else if (fs::is_regular_file(st)) {
+            fs::create_hard_link(it->path(), target, ec);
+            if (ec) {
+                ec.clear();
+                fs::copy_file(it->path(), target, ec);
+            }
+        } else {
+            *error = it->path().string() + " is not a folder or a plain file";
+            return false;
+        }
+        if (ec) break;
+    }
+    if (ec) *error = "cannot copy the recordings of " + from.string() + ": " + ec.message();
+    return !ec;
+}
+
+// `fresh` takes the place of `dir` at once; `fresh` then holds the old folder.
+bool exchange_folders(const fs::path& fresh, const fs::path& dir, std::string* error) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(dir, ec))) {
+        if (::rename(fresh.c_str(), dir.c_str()) == 0) return true;
+    } else {
+#ifdef RENAME_EXCHANGE
+        if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, dir.c_str(), RENAME_EXCHANGE) == 0) return true;
+        if (errno != EINVAL && errno != ENOSYS) {
+            *error = "cannot put the imported recordings in place of " + dir.string() + ": " + std::strerror(errno);
+            return false;
+        }
+#endif
+        // No exchange on this file system: two renames, the old folder aside for a moment.
+        fs::path old = fresh.string() + "-old";
+        if (::rename(dir.c_str(), old.c_str()) == 0) {
+            if (::rename(fresh.c_str(), dir.c_str()) == 0 && ::rename(old.c_str(), fresh.c_str()) == 0) return true;
+            ::rename(old.c_str(), dir.c_str());
+        }
+    }
+    *error = "cannot put the imported recordings in place of " + dir.string() + ": " + std::strerror(errno);
+    return false;
+}
+
+void sync_folder(const fs::path& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+// The store with the new recordings in it is made whole in a folder of its
+// own beside the store, then swapped in at once, so that an import that is
+// refused or killed half-way leaves the store exactly as it was.
+bool RecordingStore::swap_in(const std::vector<std::pair<std::string, Clip>>& clips, std::string* error) {
+    std::error_code ec;
+    const fs::path parent = dir_.has_parent_path() ? dir_.parent_path() : fs::path(".");
+    fs::create_directories(parent, ec);
+    const std::string prefix = dir_.filename().string() + ".import-";
+    for (auto& e : fs::directory_iterator(parent, ec))
+        if (e.path().filename().string().starts_with(prefix)) fs::remove_all(e.path(), ec);  // a killed import's
+    std::string pattern = (parent / (prefix + "XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) {
+        *error = "cannot make a folder beside " + dir_.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    const fs::path stage = pattern;
+    auto fail = [&] {
+        fs::remove_all(stage, ec);
+        return false;
+    };
+    if (!link_tree(dir_, stage, error)) return fail();
+    for (auto& [key, clip] : clips) {
+        fs::create_directories((stage / (key + ".wav")).parent_path(), ec);
+        if (!write_file_atomically(stage / (key + ".wav"), encode_wav(clip), error)) return fail();
+    }
+    sync_folder(stage);
+    if (!exchange_folders(stage, dir_, error)) return fail();
+    sync_folder(parent);
+    fs::remove_all(stage, ec);  // the old store
+    return true;
+}
+
 int RecordingStore::import_from(const fs::path& archive) {
     auto refuse = [&](const std::string& why) {
         error_("refused to import " + archive.string() + ": " + why);
@@ -275,6 +405,9 @@ int RecordingStore::import_from(const fs::path& archive) {
     if (!bytes) return refuse(why);
     auto entries = read_tar(*bytes, &why);
     if (!entries) return refuse(why);
+    if (entries->size() > kMaxArchiveEntries)
+        return refuse(std::to_string(entries->size()) + " entries, more than the " + std::to_string(kMaxArchiveEntries) +
+                      " an archive of recordings may have");
     std::vector<std::pair<std::string, Clip>> clips;
     std::set<std::string> seen;
     for (auto& [name, data] : *entries) {
@@ -284,16 +417,14 @@ int RecordingStore::import_from(const fs::path& archive) {
         auto clip = decode_wav(data, &why);
         if (!clip) return refuse("entry \"" + name + "\": " + why);
         if (clip->seconds() > kMaxRecordingSeconds) return refuse("entry \"" + name + "\" is longer than a recording may be");
+        if (clip->samples.empty()) return refuse("entry \"" + name + "\" holds no sound");
         clips.emplace_back(key, std::move(*clip));
     }
-    for (auto& [key, clip] : clips) {
-        std::string error;
-        if (!write(key, clip, &error)) {
-            ++generation_;
-            checked_.clear();
-            return refuse(error);
-        }
-    }
+    std::string error;
+    const bool swapped = swap_in(clips, &error);
+    ++generation_;
+    checked_.clear();
+    if (!swapped) return refuse(error);
     ++generation_;
     checked_.clear();
     info_("imported " + std::to_string(clips.size()) + " recordings from " + archive.string());

@@ -18,6 +18,8 @@ namespace kc {
 // The limits an imported archive is held to.
 inline constexpr std::size_t kMaxArchiveBytes = 64u << 20;
 inline constexpr std::size_t kMaxRecordingBytes = 2u << 20;
+// More than every card, line and letter the app has a voice for.
+inline constexpr std::size_t kMaxArchiveEntries = 1000;
 inline constexpr float kMaxRecordingSeconds = kMaxTakeSeconds + 0.5f;
 
 class RecordingStore {
@@ -57,6 +59,7 @@ public:
 private:
     bool write(const std::string& key, const Clip& clip, std::string* error);
     bool inside_dir(const std::string& key, std::string* error) const;
+    bool swap_in(const std::vector<std::pair<std::string, Clip>>& clips, std::string* error);
 
     std::filesystem::path dir_;
     Sink info_, error_;

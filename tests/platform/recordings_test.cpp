@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -163,6 +165,9 @@ TEST_F(Store, AnArchiveWithABadEntryIsRefusedWholeAndWritesNothing) {
         {"twice", make_tar({{"cards/x.wav", good}, {"cards/x.wav", good}}), "appears twice"},
         {"other file", make_tar({{"cards/x.txt", good}}), "not named KEY.wav"},
         {"cut short", make_tar({{"cards/x.wav", good}}).substr(0, 700), "past the end"},
+        {"no sound", make_tar({{"cards/x.wav", encode_wav(Clip{44100, {}})}}), "holds no sound"},
+        {"too many", make_tar(std::vector<std::pair<std::string, std::string>>(1001, {"cards/x.wav", good})),
+         "more than the 1000"},
     };
     for (auto& k : cases) {
         errors.clear();
@@ -182,6 +187,48 @@ TEST_F(Store, AnArchiveWithABadEntryIsRefusedWholeAndWritesNothing) {
     auto store = open();
     EXPECT_EQ(store.import_from(root / "in.tar"), -1);
     EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
+}
+
+// An import that fails half-way (here a plain file where the archive needs a
+// folder, as a full disk fails) has changed nothing: not the recordings it
+// would have replaced, and it leaves no file of its own behind.
+TEST_F(Store, AnImportThatFailsHalfWayLeavesTheStoreAsItWas) {
+    auto store = open();
+    ASSERT_TRUE(store.keep("cards/apple", sine(300, 0.2, 0.5, 44100)));
+    write(root / "recordings/cards/goat", "not a folder");
+    const std::string before = [&] {
+        std::ifstream in(root / "recordings/cards/apple.wav", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }();
+    std::string other = encode_wav(sine(500, 0.3, 0.5, 44100));
+    write(root / "in.tar", make_tar({{"cards/apple.wav", other}, {"cards/goat/kid.wav", other}}));
+    EXPECT_EQ(store.import_from(root / "in.tar"), -1);
+    std::ifstream in(root / "recordings/cards/apple.wav", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), before);
+    std::vector<std::string> left;
+    for (auto& e : fs::directory_iterator(root)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"in.tar", "recordings"}));
+    // The import that can go through replaces apple and keeps the rest.
+    fs::remove(root / "recordings/cards/goat");
+    ASSERT_TRUE(store.keep("cards/cat", sine(200, 0.2, 0.5, 44100)));
+    EXPECT_EQ(store.import_from(root / "in.tar"), 2);
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{"cards/apple", "cards/cat", "cards/goat/kid"}));
+}
+
+// Archives made by tar itself: from inside the folder ("./" names), and in
+// the POSIX format, whose extended headers come before each entry.
+TEST_F(Store, ArchivesMadeByTarFromInsideTheFolderAndInPosixFormatImport) {
+    fs::create_directories(root / "made/cards");
+    write(root / "made/cards/goat.wav", encode_wav(sine(300, 0.2, 0.5, 44100)));
+    for (const char* format : {"gnu", "posix", "ustar"}) {
+        const std::string tar = (root / (std::string(format) + ".tar")).string();
+        const std::string command = "tar -C '" + (root / "made").string() + "' --format=" + format + " -cf '" + tar + "' .";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        auto store = open(std::string("from-") + format);
+        EXPECT_EQ(store.import_from(tar), 1) << format << ": " << (errors.empty() ? "" : errors.back());
+        EXPECT_EQ(store.keys(), std::vector<std::string>{"cards/goat"}) << format;
+    }
 }
 
 }  // namespace
