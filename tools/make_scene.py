@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes content/scene.json, the scene the program loads by default, from tools/manifest.csv.
+"""Writes content/scene.json, the scene the program loads by default, from tools/manifest.csv
+and tools/looks.csv.
 
     python3 tools/make_scene.py [--kidcards build/kidcards | --lessons FILE] [--out content/scene.json]
     python3 tools/make_scene.py --check    (exit 1 if the committed outputs differ from what it makes)
@@ -33,8 +34,10 @@ import argparse
 import csv
 import json
 import os
+import re
 import subprocess
 import sys
+from collections import namedtuple
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -60,32 +63,47 @@ SELECTOR_NAMES = ["one", "two", "three", "four", "five", "six", "seven", "eight"
 #
 # Which lessons there are, their levels, classes, profiles and the menu's fields come from the
 # program's lesson table (app/lessons/lesson_table.def), read through `kidcards --dump-lessons`.
-# This file adds only how each lesson looks.
+# How each lesson looks (title, card style, screen colour) is content data, in tools/looks.csv.
 
-# The look of each lesson, by class: title, card style, screen colour.
-LOOKS = {
-    "level2": ("Alphabet", "letter", "#fff3e0"),
-    "level3": ("Numbers", "picture", "#e3f2fd"),
-    "fruilsLevel": ("Fruits", "picture", "#fce4ec"),
-    "veges": ("Vegetables", "picture", "#e8f5e9"),
-    "animals": ("Animals", "picture", "#f1f8e9"),
-    "wildanimas": ("Wild animals", "picture", "#fff8e1"),
-    "birdsviews": ("Birds", "picture", "#e0f7fa"),
-    "sportsviewr": ("Sports", "picture", "#e8eaf6"),
-    "vehiclesViewr": ("Vehicles", "picture", "#eceff1"),
-    "OccupatinVier": ("Jobs", "picture", "#fbe9e7"),
-    "shapesViewrs": ("Shapes", "picture", "#f3e5f5"),
-    "colorsViewr": ("Colours", "picture", "#fffde7"),
-    "kitchenViewr": ("Kitchen", "picture", "#efebe9"),
-    "seasons": ("Seasons", "picture", "#e1f5fe"),
-    "comparisons": ("Opposites", "pair", "#f9fbe7"),
-    "senses": ("Senses", "picture", "#fce4ec"),
-    "WeekDaysView": ("Days of the week", "text", "#e8f5e9"),
-    "monthsViewr": ("Months", "text", "#e3f2fd"),
-    "familyView": ("Family", "picture", "#fff3e0"),
-    "spellWithAlphabets": ("Spelling", "spell", "#ede7f6"),
-    "senseScript": ("Point and say", "picture", "#fff8e1"),
-}
+LOOKS = ROOT / "tools" / "looks.csv"
+LOOK_COLUMNS = ["level", "lesson", "title", "style", "colour"]
+# How card_panel draws a lesson's cards: picture (a picture over its word; letter is the same,
+# the big letter comes with the letter carousel), pair (two things side by side), text (the word
+# on its tile) and spell (a word and its letters under the picture).
+STYLES = ("picture", "letter", "pair", "text", "spell")
+Look = namedtuple("Look", "level title style colour where")
+
+
+def read_looks():
+    """Each lesson's look, by class, with the file and line it came from."""
+    name = LOOKS.relative_to(ROOT)
+    looks = {}
+    with open(LOOKS, newline="", encoding="utf-8") as f:
+        rows = csv.reader(f)
+        if next(rows, None) != LOOK_COLUMNS:
+            sys.exit(f"make_scene: {name}:1: the header must be {','.join(LOOK_COLUMNS)}")
+        for r in rows:
+            where = f"{name}:{rows.line_num}"
+            if not r:
+                continue
+            if len(r) != len(LOOK_COLUMNS):
+                sys.exit(f"make_scene: {where}: {len(r)} fields, not the {len(LOOK_COLUMNS)} of "
+                         f"{','.join(LOOK_COLUMNS)}")
+            level, cls, title, style, colour = (v.strip() for v in r)
+            if not level.isdigit():
+                sys.exit(f"make_scene: {where}: level {level!r} is not a number")
+            if not cls or not title:
+                sys.exit(f"make_scene: {where}: a look needs a lesson class and a title")
+            if style not in STYLES:
+                sys.exit(f"make_scene: {where}: style {style!r} is none of {', '.join(STYLES)}")
+            if not re.fullmatch(r"#[0-9a-fA-F]{6}([0-9a-fA-F]{2})?", colour):
+                sys.exit(f"make_scene: {where}: colour {colour!r} is not #rrggbb or #rrggbbaa")
+            if cls in looks:
+                sys.exit(f"make_scene: {where}: a second look for {cls} (the first is {looks[cls].where})")
+            looks[cls] = Look(int(level), title, style, colour, where)
+    return looks
+
+
 # The lesson that the menu has no panels of sits in the gallery's screen as a quiet book.
 QUIET_BOOK_NODE = "level20/book"
 
@@ -93,12 +111,17 @@ QUIET_BOOK_NODE = "level20/book"
 class Lesson:
     """One lesson of the lesson table: its level row, class and profile, and its look."""
 
-    def __init__(self, row):
+    def __init__(self, row, looks):
         lesson, profile = row["lesson"], row["lesson"]["profile"]
         self.level, self.cls, self.panels = row["level"], lesson["class"], row.get("panels")
-        if self.cls not in LOOKS:
-            sys.exit(f"make_scene: lesson {self.cls} has no look in LOOKS (title, style, colour)")
-        self.title, self.style, self.colour = LOOKS[self.cls]
+        look = looks.get(self.cls)
+        if look is None:
+            sys.exit(f"make_scene: {LOOKS.relative_to(ROOT)} has no look for lesson {self.cls} "
+                     f"(level {self.level}); add a row {','.join(LOOK_COLUMNS)}")
+        if look.level != self.level:
+            sys.exit(f"make_scene: {look.where}: {self.cls} is at level {self.level} in the lesson table, "
+                     f"not {look.level}")
+        self.title, self.style, self.colour = look.title, look.style, look.colour
         self.cycle = profile["next_cycle"]
         self.sources = tuple(profile["sources"][w] for w in ("z", "x", "y"))
         self.buttons = (profile["next_button"], profile["prev_button"])
@@ -132,11 +155,14 @@ def read_table(args):
 class Table:
     """The lesson table: each level's screen and intro, the lessons, the menu's fields."""
 
-    def __init__(self, dump):
+    def __init__(self, dump, looks):
         self.levels = [r["level"] for r in dump["levels"]]
         self.screens = {r["level"]: r["screen"] for r in dump["levels"]}
         self.intros = {r["level"]: r["intro"] for r in dump["levels"] if r["intro"] >= 0}
-        lessons = [Lesson(r) for r in dump["levels"] if "lesson" in r]
+        lessons = [Lesson(r, looks) for r in dump["levels"] if "lesson" in r]
+        stray = [cls for cls in looks if cls not in {ls.cls for ls in lessons}]
+        if stray:
+            sys.exit(f"make_scene: {looks[stray[0]].where}: a look for {stray[0]}, which the lesson table has not")
         self.lessons = [ls for ls in lessons if ls.panels]  # each on a screen of its own
         books = [ls for ls in lessons if not ls.panels]
         if len(books) != 1:
@@ -439,11 +465,11 @@ def gallery_level(sc, gallery, book, speakers):
         node("panels", [0, 0, bw, bh], children=pages),
         node("frame", [0, 0, bw, bh], image=stretched(sc.pic("pictures/skins/frame1.png"))),
         node("ornament", [bw - 70, -20, 80, 80], image=sc.pic("pictures/skins/ornament1.png")),
-    ], controllers=[{"class": "senseScript", "fields": {
+    ], controllers=[{"class": book.cls, "fields": {
         "panels": [f"{path}/panels/card{i}" for i in range(len(book.cards))],
         **skin_arrays(sc, book),
         "x": f"{path}/frame", "y": f"{path}/ornament", "z": f"{path}/backdrop",
-        "b": "level20/bookNext", "b1": "level20/bookPrev"}}])
+        book.buttons[0]: "level20/bookNext", book.buttons[1]: "level20/bookPrev"}}])
     kids = [
         node("title", [300, 8, 680, 70], text=text("Gallery", 44)),
         node("home", [24, 20, 100, 100], image=sc.pic("pictures/ui/home.png"), button=button("MainMenuManager.back")),
@@ -454,8 +480,8 @@ def gallery_level(sc, gallery, book, speakers):
              button=button("scroll.scrolltoright", "level20/gallery")),
         book_node,
         node("bookPrev", [210, 495, 110, 110], shown=False, image=sc.pic("pictures/ui/prev.png"),
-             button=button("senseScript.prev")),
-        node("bookNext", [960, 495, 110, 110], image=sc.pic("pictures/ui/next.png"), button=button("senseScript.next")),
+             button=button(f"{book.cls}.prev")),
+        node("bookNext", [960, 495, 110, 110], image=sc.pic("pictures/ui/next.png"), button=button(f"{book.cls}.next")),
         # the quad keeps itself the size of the camera's view; it holds nothing that is drawn
         node("quad", [0, 0, W, H], controllers=[{"class": "quad", "fields": {}}]),
     ]
@@ -835,7 +861,7 @@ def outputs(args):
     """What it makes: each output file and its text."""
     with open(MANIFEST, newline="", encoding="utf-8") as f:
         rows = list(csv.DictReader(f))
-    table = Table(read_table(args))
+    table = Table(read_table(args), read_looks())
     scene = build(rows, table)
     script = every_level_script(scene, table)
     print(f"scene: {sum(1 for _ in walk_paths(scene['nodes']))} nodes, "
