@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/format.h"
+#include "platform/regular_file.h"
 #include "platform/scene_loader.h"
 
 namespace kc {
@@ -103,16 +104,13 @@ Engine::~Engine() { shutdown(); }
 
 namespace {
 
+constexpr std::size_t kMaxSceneBytes = 256u << 20;
+
 std::string read_scene_file(const std::string& file) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) throw LoadError(file + ": cannot open the scene file");
-    // One read of the whole file: a stream copy goes a character at a time,
-    // which the browser build feels.
-    std::string text(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
-    in.seekg(0);
-    if (!in.read(text.data(), static_cast<std::streamsize>(text.size())))
-        throw LoadError(file + ": cannot read the scene file");
-    return text;
+    std::string why;
+    auto text = read_regular_file(file, kMaxSceneBytes, &why);
+    if (!text) throw LoadError(file + ": cannot open the scene file (" + why + ")");
+    return std::move(*text);
 }
 
 }  // namespace

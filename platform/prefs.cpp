@@ -1,6 +1,7 @@
 #include "platform/prefs.h"
 
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 
 #include <cerrno>
 #include <chrono>
@@ -124,13 +125,21 @@ std::string prefs_text(const std::map<std::string, PrefValue>& values) {
     return doc.dump(2) + "\n";
 }
 
+namespace {
+constexpr std::size_t kMaxPrefsBytes = 16u << 20;
+}
+
 void FilePrefs::load() {
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) return;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
+    std::error_code status;
+    if (!std::filesystem::exists(file_, status)) return;
+    std::string why;
+    auto text = read_regular_file(file_, kMaxPrefsBytes, &why);
+    if (!text) {
+        error_("preferences file " + file_.string() + " cannot be read (" + why + "); starting with empty preferences");
+        return;
+    }
     std::map<std::string, PrefValue> loaded;
-    std::string problem = read_prefs_text(buffer.str(), loaded, [&](const std::string& key) {
+    std::string problem = read_prefs_text(*text, loaded, [&](const std::string& key) {
         error_("preferences file " + file_.string() + ": the value of \"" + key +
                "\" is not {\"int\": 32-bit integer} or {\"float_bits\": 8 hex digits}; it is dropped");
     });

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 
 namespace kc {
 
@@ -25,24 +26,7 @@ namespace {
 constexpr std::size_t kBlock = 512;
 
 std::optional<std::string> read_file(const fs::path& file, std::size_t limit, std::string* why) {
-    std::error_code ec;
-    auto size = fs::file_size(file, ec);
-    if (ec) {
-        if (why) *why = ec.message();
-        return std::nullopt;
-    }
-    if (size > limit) {
-        if (why) *why = std::to_string(size) + " bytes, more than the " + std::to_string(limit) + " allowed";
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
-        if (why) *why = "cannot read it";
-        return std::nullopt;
-    }
-    return text.str();
+    return read_regular_file(file, limit, why);
 }
 
 bool key_char(char c) {

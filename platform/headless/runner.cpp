@@ -15,6 +15,7 @@
 #include "platform/content_dir.h"
 #include "platform/format.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/regular_file.h"
 
 namespace kc {
 
@@ -55,6 +56,8 @@ float parse_float(const std::string& s) {
 // advancing long before).
 constexpr long long kMaxFrames = 24 * 60 * 60 * 60;
 constexpr float kMaxWait = 24 * 60 * 60;
+// A take is cut to a few seconds; a file this long is not one.
+constexpr std::size_t kMaxTakeFileBytes = 64u << 20;
 
 long long parse_count(const std::string& s) {
     long long v = 0;
@@ -75,12 +78,10 @@ std::int32_t parse_int(const std::string& s) {
 }
 
 Clip read_take(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ScriptError{"cannot open \"" + file + "\""};
-    std::stringstream bytes;
-    bytes << in.rdbuf();
     std::string why;
-    auto clip = decode_wav(bytes.str(), &why);
+    auto bytes = read_regular_file(file, kMaxTakeFileBytes, &why);
+    if (!bytes) throw ScriptError{"cannot read \"" + file + "\": " + why};
+    auto clip = decode_wav(*bytes, &why);
     if (!clip) throw ScriptError{file + ": " + why};
     return *clip;
 }

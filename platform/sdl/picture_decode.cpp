@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/regular_file.h"
+#include "platform/sdl/rw_file.h"
+
 #ifdef KIDCARDS_PNG_ROWS
 #include <png.h>
 
@@ -28,7 +31,8 @@ SDL_Surface* in_texture_format(SDL_Surface* surface) {
 }
 
 SDL_Surface* decode_whole(const std::string& file, int w, int h) {
-    SDL_Surface* full = IMG_Load(file.c_str());
+    SDL_RWops* in = open_content_rw(file, nullptr);
+    SDL_Surface* full = in ? IMG_Load_RW(in, 1) : nullptr;
     if (!full || (full->w == w && full->h == h)) return in_texture_format(full);
     SDL_Surface* source = full;
     if (full->format->BytesPerPixel != 4) {  // a palette's colour key becomes alpha here
@@ -151,7 +155,7 @@ bool read_rows(PngRows& p, std::vector<png_byte>& row, std::vector<std::uint32_t
 
 // Opens a PNG for reading; false when the file is not one.
 bool open_png(PngRows& p, const std::string& file) {
-    if (!(p.in = std::fopen(file.c_str(), "rb"))) return false;
+    if (!(p.in = fopen_regular_file(file, nullptr))) return false;
     png_byte signature[8];
     if (std::fread(signature, 1, 8, p.in) != 8 || png_sig_cmp(signature, 0, 8) != 0) return false;
     std::rewind(p.in);

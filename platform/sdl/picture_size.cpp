@@ -1,9 +1,13 @@
 #include "platform/sdl/picture_size.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fstream>
+
+#include "platform/regular_file.h"
 
 namespace kc {
 
@@ -47,6 +51,12 @@ bool jpeg_size(std::ifstream& in, PictureSize& size) {
 }  // namespace
 
 bool read_picture_size(const std::string& file, PictureSize& size, std::string& why) {
+    int fd = open_regular_file(file, &why);
+    if (fd < 0) {
+        why = "the file cannot be opened: " + why;
+        return false;
+    }
+    ::close(fd);
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         why = "the file cannot be opened";

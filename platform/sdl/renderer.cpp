@@ -9,10 +9,16 @@
 #include "platform/sdl/picture_decode.h"
 #include "platform/sdl/picture_size.h"
 #include "platform/sdl/release_memory.h"
+#include "platform/sdl/rw_file.h"
 
 namespace kc {
 
 namespace {
+
+TTF_Font* open_font(const std::string& file, int pixels) {
+    SDL_RWops* in = open_content_rw(file, nullptr);
+    return in ? TTF_OpenFontRW(in, 1, pixels) : nullptr;
+}
 
 const char* font_file(Face face) {
     switch (face) {
@@ -74,10 +80,10 @@ TTF_Font* Fonts::get(Face face, int pixels, bool rtl) {
         if (open.font && open.pixels != pixels && TTF_SetFontSize(open.font, pixels) == 0) open.pixels = pixels;
         return open.font;
     }
-    TTF_Font* font = TTF_OpenFont(content_file(face).c_str(), pixels);
+    TTF_Font* font = open_font(content_file(face), pixels);
     for (const char* dir : kSystemFontDirs) {
         if (font) break;
-        font = TTF_OpenFont((std::string(dir) + "/" + font_file(face)).c_str(), pixels);
+        font = open_font(std::string(dir) + "/" + font_file(face), pixels);
     }
     if (!font && !reported_[face]) {
         reported_[face] = true;

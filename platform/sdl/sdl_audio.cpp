@@ -8,6 +8,7 @@
 #include "platform/content_arrival.h"
 #include "platform/sdl/quiet_alsa.h"
 #include "platform/sdl/release_memory.h"
+#include "platform/sdl/rw_file.h"
 
 namespace kc {
 
@@ -65,15 +66,26 @@ SdlAudio::Voice& SdlAudio::voice(const AudioChannel& channel) {
     return it->second;
 }
 
+namespace {
+
+// A sound is decoded whole: one this large would be minutes of memory
+// (the longest shipped one, the music, is 95 kB).
+constexpr std::size_t kMaxSoundFileBytes = 8u << 20;
+
+SDL_RWops* open_sound(const std::string& file, std::string* why) { return open_content_rw(file, why, kMaxSoundFileBytes); }
+
+}  // namespace
+
 Mix_Chunk* SdlAudio::chunk(const std::string& file) {
     auto [it, added] = chunks_.try_emplace(file);
     Decoded& d = it->second;
     d.played = ++plays_;
     if (!added) return d.chunk;
-    SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
+    std::string why;
+    SDL_RWops* in = open_sound(file, &why);
     if (in) d.chunk = Mix_LoadWAV_RW(in, 1);
     if (!d.chunk) {
-        log_->error("cannot load sound " + file + ": " + (in ? Mix_GetError() : SDL_GetError()));
+        log_->error("cannot load sound " + file + ": " + (in ? std::string(Mix_GetError()) : why));
         return nullptr;
     }
     chunk_bytes_ += d.chunk->alen;
@@ -115,8 +127,10 @@ Mix_Chunk* SdlAudio::recording(RecordingStore& store, const std::string& key) {
     if (found != recordings_.end()) return found->second;
     Mix_Chunk* c = nullptr;
     if (auto file = store.file_for(key)) {
-        c = Mix_LoadWAV(file->c_str());
-        if (!c) store.mark_broken(key, Mix_GetError());
+        std::string why;
+        SDL_RWops* in = open_sound(*file, &why);
+        c = in ? Mix_LoadWAV_RW(in, 1) : nullptr;
+        if (!c) store.mark_broken(key, in ? Mix_GetError() : why);
     }
     recordings_[key] = c;
     return c;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "platform/sdl/picture_decode.h"
+#include "platform/sdl/rw_file.h"
 
 namespace kc {
 namespace {
@@ -79,6 +81,25 @@ TEST_F(PictureDecode, ABrokenPngIsNullAndAnotherFormatIsDecodedWhole) {
     ASSERT_TRUE(got) << SDL_GetError();
     EXPECT_EQ(got->w, 8);
     EXPECT_EQ(got->h, 4);
+}
+
+// A FIFO in a picture's, a sound's or a font's place is refused at once, and
+// so is a sound file too large to decode whole.
+TEST_F(PictureDecode, AFifoInPlaceOfContentIsRefusedNotWaitedFor) {
+    const fs::path fifo = dir / "fifo.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(decode_picture(fifo.string(), PictureSize{64, 64}, 32, 32), nullptr);
+    EXPECT_EQ(decode_picture(fifo.string(), PictureSize{64, 64}, 64, 64), nullptr);
+    std::string why;
+    EXPECT_EQ(open_content_rw(fifo.string(), &why), nullptr);
+    EXPECT_NE(why.find("not a plain file"), std::string::npos) << why;
+    std::ofstream(dir / "long.ogg") << std::string(2000, 'x');
+    EXPECT_EQ(open_content_rw((dir / "long.ogg").string(), &why, 1000), nullptr);
+    EXPECT_NE(why.find("more than the 1000"), std::string::npos) << why;
+    SDL_RWops* plain = open_content_rw((dir / "long.ogg").string(), &why, 2000);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(SDL_RWsize(plain), 2000);
+    SDL_RWclose(plain);
 }
 
 }  // namespace
