@@ -18,6 +18,7 @@
 #include "platform/format.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/layout.h"
+#include "platform/settings.h"
 
 namespace kc {
 
@@ -170,11 +171,11 @@ void Monkey::start() {
     // one about to wrap, or anywhere.
     switch (pick(4)) {
         case 0: break;
-        case 1: prefs_->set("check_ads", std::int32_t{2}); break;
-        case 2: prefs_->set("check_ads", std::int32_t{INT32_MAX - 3}); break;
-        default: prefs_->set("check_ads", static_cast<std::int32_t>(random_())); break;
+        case 1: settings::check_ads.write(*prefs_, 2); break;
+        case 2: settings::check_ads.write(*prefs_, INT32_MAX - 3); break;
+        default: settings::check_ads.write(*prefs_, static_cast<std::int32_t>(random_())); break;
     }
-    check_ads_ = prefs_->get_int("check_ads", 1);
+    check_ads_ = settings::check_ads.read(*prefs_);
     engine_.load_file(options_.scene_file);
     index_scene();
     check();
@@ -317,6 +318,7 @@ std::string Monkey::act(unsigned r) {
 }
 
 void Monkey::check_trace() {
+    const std::string offer_line = std::string("pref ") + settings::check_ads.key + " ";
     std::istringstream lines(trace_.str());
     trace_.str("");
     for (std::string line; std::getline(lines, line);) {
@@ -324,10 +326,11 @@ void Monkey::check_trace() {
             if (std::find(std::begin(kRequiredStops), std::end(kRequiredStops), line) == std::end(kRequiredStops))
                 broken("an operation stopped: " + line);
             ++stops_;
-        } else if (line.rfind("pref check_ads ", 0) == 0) {
+        } else if (line.rfind(offer_line, 0) == 0) {
             std::int32_t expected = plus_one_wrapping(check_ads_);
-            if (line != "pref check_ads " + std::to_string(expected))
-                broken("the offer counter went from " + std::to_string(check_ads_) + " to " + line.substr(15));
+            if (line != offer_line + std::to_string(expected))
+                broken("the offer counter went from " + std::to_string(check_ads_) + " to " +
+                       line.substr(offer_line.size()));
             check_ads_ = expected;
             ++offers_;
         }

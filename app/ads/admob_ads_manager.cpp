@@ -1,12 +1,10 @@
 #include "app/ads/admob_ads_manager.h"
 
-#include "platform/settings_keys.h"
+#include "platform/settings.h"
 
 namespace kc {
 
 namespace {
-
-constexpr const char* kCheckAds = "check_ads";
 
 // A banner view or ad the manager must hold; none stops the operation.
 template <class Handle>
@@ -17,7 +15,7 @@ Handle held(const std::optional<Handle>& value, const char* field) {
 
 // A child in kiosk mode sees no interstitial unless a grown-up allowed them there.
 bool interstitials_allowed(const Context& ctx) {
-    return ctx.pref_int(kKioskKey, 0) != 1 || ctx.pref_int(kKioskAdsKey, 0) == 1;
+    return !settings::kiosk.on(ctx) || settings::kiosk_ads.on(ctx);
 }
 
 std::int32_t plus_one_wrapping(std::int32_t v) {
@@ -61,7 +59,7 @@ void admob_ads_manager::RequestBanner() {
         sdk().destroy_banner(*bannerView);
         bannerView.reset();
     }
-    if (ctx().pref_int(kCheckAds, 1) == 1) bannerView = sdk().create_banner(unit, AdSize{320, 50}, AdPosition::top);
+    if (settings::check_ads.read(ctx()) == 1) bannerView = sdk().create_banner(unit, AdSize{320, 50}, AdPosition::top);
 }
 
 void admob_ads_manager::RequestInterstitial() {
@@ -112,16 +110,16 @@ void admob_ads_manager::on_rewarded_loaded(std::optional<RewardedAd> ad, std::op
 }
 
 void admob_ads_manager::ShowInterstitial() {
-    const std::int32_t offer = ctx().pref_int(kCheckAds, 1);
+    const std::int32_t offer = settings::check_ads.read(ctx());
     if ((offer & 1) == 0) {
         if (interstitial && interstitials_allowed(ctx())) sdk().show_interstitial(*interstitial);
         RequestInterstitial();
     }
-    ctx().set_pref_int(kCheckAds, plus_one_wrapping(offer));
+    settings::check_ads.write(ctx(), plus_one_wrapping(offer));
 }
 
 void admob_ads_manager::ShowBanner() {
-    if (ctx().pref_int(kCheckAds, 1) != 1) return;
+    if (settings::check_ads.read(ctx()) != 1) return;
     sdk().load_banner(held(bannerView, "bannerView"), CreateAdRequest());
 }
 

@@ -1,9 +1,9 @@
 // The ad manager: the scene's one object that talks to the ad SDK. Other
 // controllers reach it through Instance.
 //
-// "check_ads" in the preference store is both the banner switch (a banner
-// only while it is exactly 1) and the offer counter (an offer shows an ad
-// only on an even value, and every offer adds 1).
+// settings::check_ads is both the banner switch (a banner only while it is
+// exactly 1) and the offer counter (an offer shows an ad only on an even
+// value, and every offer adds 1).
 #pragma once
 
 #include <cstdint>

@@ -17,14 +17,14 @@ void volumeManager::tick() {
 
 void volumeManager::SetVolume(float vol) {
     musicSpeed = vol;
-    ctx().set_pref_float(key, vol);
+    store(vol);
 }
 
 void soundManager::tick() { apply_stored(); }
 
 void soundManager::SetVolume(float vol) {
     SoundSpeed = vol;
-    ctx().set_pref_float(key, vol);
+    store(vol);
 }
 
 }  // namespace kc

@@ -1,37 +1,37 @@
 // Music and sound volume: each controller keeps the channel on its own node
-// at the volume held in the preference store, read afresh on every frame.
+// at the volume held in the preference store (settings::musicVol and
+// settings::soundVol), read afresh on every frame.
 #pragma once
 
 #include "platform/controller.h"
-#include "platform/prefs.h"
 #include "platform/ref.h"
+#include "platform/settings.h"
 
 namespace kc {
 
 // The part both controls share: the channel taken from the own node, and
-// the store's key, looked up once; reading it on every frame is then only a
-// check that the store has not changed.
+// the stored setting, looked up once; reading it on every frame is then only
+// a check that the store has not changed.
 class StoredVolumeControl : public Controller {
 public:
-    explicit StoredVolumeControl(const char* key) : stored_(key) {}
+    explicit StoredVolumeControl(const settings::Setting<float>& setting) : stored_(setting) {}
     void start() override;
 
 protected:
-    // Reads the key (1 when absent) and gives it to the channel.
+    // Reads the setting (its default when absent) and gives it to the channel.
     void apply_stored();
-    float stored() const { return ctx().pref_float(stored_, 1.0f); }
+    float stored() const { return stored_.read(ctx()); }
+    void store(float vol) { stored_.setting().write(ctx(), vol); }
 
     Ref<AudioChannel> audio;
 
 private:
-    PrefKey stored_;
+    settings::Cached<float> stored_;
 };
 
 class volumeManager : public StoredVolumeControl {
 public:
-    static constexpr const char* key = "musicVol";
-
-    volumeManager() : StoredVolumeControl(key) {}
+    volumeManager() : StoredVolumeControl(settings::musicVol) {}
     static constexpr bool pure_tick = true;
     void tick() override;
     void SetVolume(float vol);
@@ -44,9 +44,7 @@ private:
 
 class soundManager : public StoredVolumeControl {
 public:
-    static constexpr const char* key = "soundVol";
-
-    soundManager() : StoredVolumeControl(key) {}
+    soundManager() : StoredVolumeControl(settings::soundVol) {}
     static constexpr bool pure_tick = true;
     void tick() override;
     void SetVolume(float vol);

@@ -1,13 +1,17 @@
 #include "app/shell/grown_up_settings.h"
 
 #include "app/shell/shell.h"
-#include "platform/settings_keys.h"
+#include "platform/settings.h"
 
 namespace kc {
 
 namespace {
 
-bool on(const Context& ctx, const char* key) { return ctx.pref_int(key, 0) == 1; }
+void flip(Context& ctx, const settings::Setting<int>& setting) { setting.write(ctx, setting.on(ctx) ? 0 : 1); }
+
+const char* on_off(const Context& ctx, const settings::Setting<int>& setting) {
+    return setting.on(ctx) ? "on" : "off";
+}
 
 void label(const Ref<Node>& node, const std::string& text) {
     Node& n = *node;
@@ -18,17 +22,17 @@ void label(const Ref<Node>& node, const std::string& text) {
 }  // namespace
 
 void grownUpSettings::show_labels() {
-    label(kioskLabel, std::string("Kiosk mode: ") + (on(ctx(), kKioskKey) ? "on" : "off"));
-    label(kioskAdsLabel, std::string("Ads in kiosk: ") + (on(ctx(), kKioskAdsKey) ? "on" : "off"));
+    label(kioskLabel, std::string("Kiosk mode: ") + on_off(ctx(), settings::kiosk));
+    label(kioskAdsLabel, std::string("Ads in kiosk: ") + on_off(ctx(), settings::kiosk_ads));
 }
 
 void grownUpSettings::toggle_kiosk() {
-    ctx().set_pref_int(kKioskKey, on(ctx(), kKioskKey) ? 0 : 1);
+    flip(ctx(), settings::kiosk);
     show_labels();
 }
 
 void grownUpSettings::toggle_kiosk_ads() {
-    ctx().set_pref_int(kKioskAdsKey, on(ctx(), kKioskAdsKey) ? 0 : 1);
+    flip(ctx(), settings::kiosk_ads);
     show_labels();
 }
 

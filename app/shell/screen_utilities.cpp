@@ -3,13 +3,13 @@
 #include "app/ads/admob_ads_manager.h"
 #include "app/shell/shell.h"
 #include "platform/format.h"
-#include "platform/settings_keys.h"
+#include "platform/settings.h"
 
 namespace kc {
 
 // In kiosk mode only the grown-ups' gate leads out; the back key does not.
 void quit::tick() {
-    if (ctx().is_android() && ctx().back_key_held() && ctx().pref_int(kKioskKey, 0) != 1) ctx().quit();
+    if (ctx().is_android() && ctx().back_key_held() && !settings::kiosk.on(ctx())) ctx().quit();
 }
 
 void quit::quiting() { ctx().quit(); }

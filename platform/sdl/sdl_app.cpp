@@ -16,7 +16,7 @@
 #include "platform/content_dir.h"
 #include "platform/format.h"
 #include "platform/prefs.h"
-#include "platform/settings_keys.h"
+#include "platform/settings.h"
 #include "platform/sdl/ad_view.h"
 #include "platform/layout.h"
 #include "platform/sdl/log.h"
@@ -184,7 +184,7 @@ SdlApp::Impl::Impl(const SdlOptions& o, const std::string& content, const ClassR
     recordings = open_recordings(log);
     voice = std::make_unique<SdlVoiceInput>(log, *audio);
     backend->attach_voice(recordings.get(), voice.get());
-    if (options.kiosk) prefs->set(kKioskKey, 1);
+    if (options.kiosk) settings::kiosk.write(*prefs, 1);
     engine = std::make_unique<Engine>(*backend, *prefs, classes, std::move(setup));
     backend->attach(*engine);
     load_while_opening_window();
@@ -293,7 +293,7 @@ Letterbox SdlApp::Impl::letterbox() const {
 // Kiosk mode and muting are stored settings: --kiosk and the M key write
 // them, the parents' corner turns kiosk mode off; the window follows.
 void SdlApp::Impl::follow_settings() {
-    bool want_kiosk = prefs->get_int(kKioskKey, 0) == 1;
+    bool want_kiosk = settings::kiosk.on(*prefs);
     if (want_kiosk != kiosk) {
         kiosk = want_kiosk;
         if (kiosk) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -303,7 +303,7 @@ void SdlApp::Impl::follow_settings() {
         log.info(kiosk ? "kiosk mode: full screen, the pointer and keyboard kept in the window, no quitting"
                        : "kiosk mode is off");
     }
-    audio->set_muted(prefs->get_int(kMutedKey, 0) == 1);
+    audio->set_muted(settings::muted.on(*prefs));
 }
 
 void SdlApp::Impl::toggle_fullscreen() {
@@ -475,7 +475,7 @@ void SdlApp::Impl::handle_key(const SDL_KeyboardEvent& e) {
     if (!down || e.repeat) return;
     if (key == SDLK_F11 && !kiosk) return toggle_fullscreen();
     if (key == SDLK_m) {
-        prefs->set(kMutedKey, audio->muted() ? 0 : 1);
+        settings::muted.write(*prefs, audio->muted() ? 0 : 1);
         return follow_settings();
     }
     if (ads->covers_app()) return;

@@ -13,7 +13,7 @@
 #include "platform/sdl/ad_view.h"
 #include "platform/layout.h"
 #include "platform/sdl/sdl_app.h"
-#include "platform/settings_keys.h"
+#include "platform/settings.h"
 
 namespace kc {
 namespace {
@@ -134,7 +134,7 @@ TEST_F(Desktop, KioskModeLeavesOnlyTheGuardedQuitAndIsKeptUntilAGrownUpTurnsItOf
     EXPECT_TRUE(app->state().kiosk);
     close_window();
     ASSERT_TRUE(app->step());
-    app->engine().ctx().set_pref_int(kKioskKey, 0);
+    settings::kiosk.write(app->engine().ctx(), 0);
     ASSERT_TRUE(app->step());
     EXPECT_FALSE(app->state().kiosk);
     EXPECT_FALSE(app->state().pointer_grabbed);
