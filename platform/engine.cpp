@@ -29,6 +29,8 @@ void Context::set_pref_float(const std::string& key, float value) {
 
 namespace {
 
+constexpr std::size_t kMaxLinkLength = 2000;
+
 // Whether `text` holds a character that reorders what is shown around it
 // (the bidirectional marks, embeddings, overrides and isolates).
 bool has_bidi_control(std::string_view text) {
@@ -38,11 +40,12 @@ bool has_bidi_control(std::string_view text) {
     return false;
 }
 
-// An absolute http or https link with a host and no user information (in
-// "https://www.facebook.com@evil.example/" the host is evil.example), at most
-// 2000 characters, and nothing a shell or a terminal could take for something
-// else.
-bool is_web_link(std::string_view url) {
+// Why a link is not opened, or nullopt for an absolute http or https link
+// with a host and no user information (in
+// "https://www.facebook.com@evil.example/" the host is evil.example), at
+// most 2000 characters, holding nothing a shell or a terminal could take
+// for something else.
+std::optional<std::string> web_link_problem(std::string_view url) {
     auto lower_starts = [&](std::string_view prefix) {
         if (url.size() < prefix.size()) return false;
         for (std::size_t i = 0; i < prefix.size(); ++i)
@@ -52,24 +55,48 @@ bool is_web_link(std::string_view url) {
     std::size_t rest;
     if (lower_starts("https://")) rest = 8;
     else if (lower_starts("http://")) rest = 7;
-    else return false;
-    if (url.size() > 2000 || has_bidi_control(url)) return false;
+    else return "only http and https links are opened";
+    if (url.size() > kMaxLinkLength) return "it is longer than " + std::to_string(kMaxLinkLength) + " characters";
+    if (has_bidi_control(url)) return "it holds a character that reorders text";
     for (std::size_t i = 0; i < url.size(); ++i) {
         auto c = static_cast<unsigned char>(url[i]);
-        if (c <= 0x20 || c == 0x7f) return false;
+        if (c <= 0x20 || c == 0x7f) return "it holds a space or a control character";
         // C1 controls, U+0080 to U+009F
-        if (c == 0xc2 && i + 1 < url.size() && static_cast<unsigned char>(url[i + 1]) <= 0x9f) return false;
+        if (c == 0xc2 && i + 1 < url.size() && static_cast<unsigned char>(url[i + 1]) <= 0x9f)
+            return "it holds a control character";
     }
     std::string_view after = url.substr(rest);
     std::string_view authority = after.substr(0, after.find_first_of("/?#"));
-    return !authority.empty() && authority.front() != ':' && authority.find('@') == std::string_view::npos;
+    if (authority.empty() || authority.front() == ':') return "it names no host";
+    if (authority.find('@') != std::string_view::npos) return "it carries a user name or password";
+    return std::nullopt;
+}
+
+// A refused link as the log shows it: without any user information (it
+// may be a password), and cut to its first 100 characters.
+std::string link_for_log(std::string_view url) {
+    std::string shown(url);
+    auto scheme = shown.find("://");
+    if (scheme != std::string::npos) {
+        auto from = scheme + 3;
+        auto authority_end = shown.find_first_of("/?#", from);
+        auto at = shown.rfind('@', authority_end == std::string::npos ? std::string::npos : authority_end - 1);
+        if (at != std::string::npos && at >= from) shown.replace(from, at - from, "...");
+    }
+    constexpr std::size_t kShown = 100;
+    if (shown.size() > kShown) {
+        std::size_t cut = kShown;
+        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xc0) == 0x80) --cut;  // not inside a character
+        shown = shown.substr(0, cut) + "...";
+    }
+    return shown;
 }
 
 }  // namespace
 
 bool Context::open_url(std::string_view url) {
-    if (!is_web_link(url)) {
-        log_error("refused to open \"" + std::string(url) + "\": only http and https links are opened");
+    if (auto problem = web_link_problem(url)) {
+        log_error("refused to open \"" + link_for_log(url) + "\": " + *problem);
         return false;
     }
     backend_->count_change();

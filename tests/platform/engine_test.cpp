@@ -75,26 +75,39 @@ TEST(Engine, ButtonArgumentsAndSliderValuesReachTheirOperations) {
                                               "pref amount 0.25", "pref amount 1"}));
 }
 
-TEST(Engine, OnlyWebLinksAreOpened) {
+TEST(Engine, OnlyWebLinksAreOpenedAndARefusalSaysWhy) {
     struct Case {
         const char* url;
-        bool opened;
+        const char* refusal;  // null: opened
     };
-    for (auto c : {Case{"https://example.org/a?b=c", true}, Case{"HTTP://example.org", true},
-                   Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
-                   Case{"https://", false}, Case{"https://exa mple.org", false}, Case{"example.org", false},
-                   Case{"; rm -rf /", false}, Case{"https://user:pass@example.org/", false},
-                   Case{"https://www.facebook.com@evil.example/", false}, Case{"https://example.org/a@b?c=@d", true},
-                   Case{"https://example.org/\u202Egpj.exe", false}, Case{"https://example.org/\u2066x", false},
-                   Case{"https://example.org/\u0085x", false}}) {
+    const char* web_only = "only http and https links are opened";
+    for (auto c : {Case{"https://example.org/a?b=c", nullptr}, Case{"HTTP://example.org", nullptr},
+                   Case{"https://example.org/a@b?c=@d", nullptr}, Case{"file:///etc/passwd", web_only},
+                   Case{"javascript:alert(1)", web_only}, Case{"example.org", web_only}, Case{"; rm -rf /", web_only},
+                   Case{"https://", "it names no host"}, Case{"https://exa mple.org", "it holds a space or a control character"},
+                   Case{"https://example.org/\u202Egpj.exe", "it holds a character that reorders text"},
+                   Case{"https://example.org/\u2066x", "it holds a character that reorders text"},
+                   Case{"https://example.org/\u0085x", "it holds a control character"}}) {
         auto r = run(std::string("call Probe.open ") + c.url);
-        EXPECT_EQ(contains(r.lines, std::string("url ") + c.url), c.opened) << c.url;
-        if (!c.opened) {
-            EXPECT_TRUE(contains(r.lines, "log error refused to open \"" + printable(c.url) +
-                                              "\": only http and https links are opened"))
+        EXPECT_EQ(contains(r.lines, std::string("url ") + c.url), c.refusal == nullptr) << c.url;
+        if (c.refusal) {
+            EXPECT_TRUE(contains(r.lines, "log error refused to open \"" + printable(c.url) + "\": " + c.refusal))
                 << c.url;
         }
     }
+}
+
+// The log never shows a link's user information (it may be a password) nor
+// more than the first hundred characters of a long link.
+TEST(Engine, ARefusedLinkIsLoggedWithoutItsUserInformationAndShortened) {
+    auto r = run("call Probe.open https://user:secret@example.org/\ncall Probe.open https://www.facebook.com@evil.example/");
+    EXPECT_TRUE(contains(r.lines, "log error refused to open \"https://...@example.org/\": it carries a user name or password"));
+    EXPECT_TRUE(contains(r.lines, "log error refused to open \"https://...@evil.example/\": it carries a user name or password"));
+    for (auto& l : r.lines) EXPECT_EQ(l.find("secret"), std::string::npos) << l;
+    std::string base = "https://example.org/";
+    auto long_link = run("call Probe.open " + base + std::string(2001 - base.size(), 'a'));
+    EXPECT_TRUE(contains(long_link.lines, "log error refused to open \"" + base + std::string(100 - base.size(), 'a') +
+                                              "...\": it is longer than 2000 characters"));
 }
 
 TEST(Engine, LinksOver2000CharactersAreRefused) {
@@ -120,7 +133,7 @@ TEST(Engine, AnEchoedValueCannotForgeATraceLine) {
     EXPECT_FALSE(contains(r.lines, "url https://evil.example/"));
     EXPECT_TRUE(contains(r.lines,
                          "log error refused to open \"https://example.org/\\nurl https://evil.example/\\x00"
-                         "\\u{202E}\\\\\": only http and https links are opened"))
+                         "\\u{202E}\\\\\": it holds a character that reorders text"))
         << r.errors;
 }
 
