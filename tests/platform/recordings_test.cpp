@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <sstream>
 
+#include "platform/headless/runner.h"
 #include "platform/recordings.h"
 #include "platform/voice.h"
 
@@ -229,6 +233,39 @@ TEST_F(Store, ArchivesMadeByTarFromInsideTheFolderAndInPosixFormatImport) {
         EXPECT_EQ(store.import_from(tar), 1) << format << ": " << (errors.empty() ? "" : errors.back());
         EXPECT_EQ(store.keys(), std::vector<std::string>{"cards/goat"}) << format;
     }
+}
+
+// The runner keeps its recordings beside the preferences it was given, as
+// the window does, so a scripted import outlives the run.
+TEST_F(Store, TheRunnerKeepsRecordingsBesideTheGivenPreferences) {
+    write(root / "in.tar", make_tar({{"cards/goat.wav", encode_wav(sine(300, 0.2, 0.5, 44100))}}));
+    RunnerOptions options;
+    options.scene_text = R"({"design": {"width": 640, "height": 360}, "nodes": []})";
+    options.prefs_dir = (root / "prefs").string();
+    std::istringstream script("recordings import " + (root / "in.tar").string() + "\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(run_script(script, out, err, ClassRegistry{}, options), 0) << err.str();
+    EXPECT_TRUE(fs::exists(root / "prefs/recordings/cards/goat.wav")) << out.str();
+}
+
+// A run that was killed leaves its folder of recordings behind; the next run
+// removes it, and leaves those of runs still going.
+TEST_F(Store, ARunRemovesTheRecordingsFolderOfAKilledRun) {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const fs::path dead = fs::temp_directory_path() / ("kidcards-recordings-" + std::to_string(child) + "-test");
+    const fs::path live = fs::temp_directory_path() / ("kidcards-recordings-" + std::to_string(::getpid()) + "-test");
+    fs::create_directories(dead / "recordings");
+    fs::create_directories(live / "recordings");
+    RunnerOptions options;
+    options.scene_text = R"({"design": {"width": 640, "height": 360}, "nodes": []})";
+    std::istringstream script("tick\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(run_script(script, out, err, ClassRegistry{}, options), 0) << err.str();
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(live));
+    fs::remove_all(live);
 }
 
 }  // namespace
