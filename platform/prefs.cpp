@@ -3,6 +3,10 @@
 #include "platform/atomic_file.h"
 #include "platform/regular_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -94,6 +98,10 @@ std::optional<PrefValue> from_json(const nlohmann::json& j) {
 
 }  // namespace
 
+namespace {
+constexpr std::size_t kMaxPrefsBytes = 16u << 20;
+}
+
 FilePrefs::FilePrefs(std::filesystem::path file, ErrorSink error)
     : file_(std::move(file)), error_(std::move(error)) {
     load();
@@ -123,10 +131,6 @@ std::string prefs_text(const std::map<std::string, PrefValue>& values) {
     nlohmann::json doc = nlohmann::json::object();
     for (auto& [k, v] : values) doc[k] = to_json(v);
     return doc.dump(2) + "\n";
-}
-
-namespace {
-constexpr std::size_t kMaxPrefsBytes = 16u << 20;
 }
 
 void FilePrefs::load() {
@@ -166,12 +170,55 @@ void FilePrefs::load() {
 
 void FilePrefs::set(const std::string& key, PrefValue value) {
     MemoryPrefs::set(key, value);
+    changed_keys_.insert(key);
     dirty_ = true;
+}
+
+namespace {
+
+// Held while the file is read and written again, so that two copies of the
+// program saving at once take turns. Released by closing, or by the
+// process's end however it ends.
+class SaveLock {
+public:
+    // The lock is on the file's folder, so that it leaves no file behind.
+    explicit SaveLock(const std::filesystem::path& file) {
+        auto dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+        fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~SaveLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace
+
+// Another copy of the program (a second start of the app) may have saved
+// since this one read the file: its values are taken for every key this copy
+// has not changed, so that neither loses a setting the other made.
+void FilePrefs::adopt_saved_values() {
+    auto text = read_regular_file(file_, kMaxPrefsBytes, nullptr);
+    if (!text) return;
+    std::map<std::string, PrefValue> saved;
+    if (!read_prefs_text(*text, saved, [](const std::string&) {}).empty()) return;
+    for (auto& [key, value] : saved)
+        if (!changed_keys_.contains(key) && get(key) != std::optional(value)) MemoryPrefs::set(key, value);
 }
 
 void FilePrefs::flush() {
     if (!dirty_) return;
+    SaveLock lock(file_);
+    adopt_saved_values();
     std::string failure = write_atomically(prefs_text(values()));
+    if (failure.empty()) changed_keys_.clear();
     // A failed save stays due: it is tried again at the next flush (the next
     // frame, the end of the program), and reported once until one succeeds.
     dirty_ = !failure.empty();

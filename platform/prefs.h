@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -91,12 +92,14 @@ public:
 
 private:
     void load();
+    void adopt_saved_values();
     // The error line of a failed write, empty on success.
     std::string write_atomically(const std::string& text);
 
     std::filesystem::path file_;
     ErrorSink error_;
     bool dirty_ = false;
+    std::set<std::string> changed_keys_;  // since the last save
     std::string reported_failure_;
 };
 

@@ -9,6 +9,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 #include <random>
 
 #include "platform/prefs.h"
@@ -70,6 +73,62 @@ TEST(PrefsKill, EveryKillLeavesTheOldOrTheNewValues) {
         last = generation;
     }
     std::printf("%d kills among saves, %d saves in all\n", kills, last);
+    fs::remove_all(dir);
+}
+
+// Two programs saving the same file, each its own settings, killed together:
+// the file is whole, and holds each one's last save.
+[[noreturn]] void save_own_forever(const fs::path& file, const std::string& who, int ready) {
+    FilePrefs prefs(file, [](const std::string&) {});
+    std::int32_t generation = prefs.get_int(who, 0);
+    for (bool first = true;; first = false) {
+        ++generation;
+        prefs.set(who, generation);
+        prefs.set(who + "Vol", static_cast<float>(generation) / 4);
+        prefs.flush();
+        if (first && ::write(ready, "s", 1) != 1) ::_exit(1);
+    }
+}
+
+TEST(PrefsKill, TwoProgramsKilledTogetherLeaveBothTheirLastSaves) {
+    const char* env = std::getenv("KIDCARDS_KILLS");
+    const int kills = (env ? std::atoi(env) : 200) / 2;
+    fs::path dir = fs::temp_directory_path() / ("kidcards-kill-two-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "prefs.json";
+    std::mt19937 random(54321);
+    std::uniform_int_distribution<int> delay_us(0, 4000);
+    std::map<std::string, std::int32_t> last{{"a", 0}, {"b", 0}};
+    for (int kill = 0; kill < kills; ++kill) {
+        std::vector<pid_t> children;
+        for (auto& [who, _] : last) {
+            int ready[2];
+            ASSERT_EQ(::pipe(ready), 0);
+            pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) save_own_forever(file, who, ready[1]);
+            char saved = 0;
+            ASSERT_EQ(::read(ready[0], &saved, 1), 1);
+            ::close(ready[0]);
+            ::close(ready[1]);
+            children.push_back(child);
+        }
+        ::usleep(static_cast<useconds_t>(delay_us(random)));
+        for (pid_t child : children) ::kill(child, SIGKILL);
+        for (pid_t child : children) ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+
+        std::vector<std::string> errors;
+        FilePrefs read_back(file, [&](const std::string& e) { errors.push_back(e); });
+        ASSERT_TRUE(errors.empty()) << "kill " << kill << ": " << errors.front();
+        for (auto& [who, generation] : last) {
+            std::int32_t now = read_back.get_int(who, 0);
+            ASSERT_GT(now, generation) << "kill " << kill << ": " << who << "'s last save is there";
+            ASSERT_EQ(read_back.get_float(who + "Vol", -1), static_cast<float>(now) / 4) << "kill " << kill;
+            generation = now;
+        }
+    }
+    std::printf("%d kills of two programs among saves\n", kills);
     fs::remove_all(dir);
 }
 

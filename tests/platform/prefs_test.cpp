@@ -221,5 +221,23 @@ TEST_F(FilePrefsTest, TwoWritersOfOneFileNeverTearIt) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);  // no temporary file left
 }
 
+// Two copies of the program on one preference file (a second start of the
+// app): each keeps the settings the other made.
+TEST_F(FilePrefsTest, TwoProgramsOnOneFileKeepEachOthersSettings) {
+    FilePrefs first(file(), sink()), second(file(), sink());
+    first.set("musicVol", 0.25f);
+    first.flush();
+    second.set("soundVol", 0.5f);
+    second.flush();
+    first.set("kiosk", std::int32_t{1});
+    first.flush();
+    FilePrefs again(file(), sink());
+    EXPECT_EQ(again.get_float("musicVol", 1), 0.25f);
+    EXPECT_EQ(again.get_float("soundVol", 1), 0.5f);
+    EXPECT_EQ(again.get_int("kiosk", 0), 1);
+    EXPECT_EQ(second.get_float("musicVol", 1), 0.25f) << "the second takes up what the first saved";
+    EXPECT_TRUE(errors_.empty());
+}
+
 }  // namespace
 }  // namespace kc::testkit
