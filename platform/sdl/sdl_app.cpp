@@ -221,25 +221,24 @@ void SdlApp::Impl::load_while_opening_window() {
         }
     };
     backend->hold_sdl_calls();
-    if (!host.threads) {
+    if (host.threads) {
+        std::thread loader(load);
+        struct Join {
+            std::thread& t;
+            ~Join() { t.join(); }
+        } join{loader};
+        open_window();
+        // The window's back buffer, made at the first drawing (the software
+        // renderer's shared-memory image), is made while the loading goes on.
+        SDL_RenderClear(renderer);
+        SDL_RenderFlush(renderer);
+        painter = std::make_unique<SceneRenderer>(renderer, content_dir, log);
+    } else {
         open_window();
         load();
         painter = std::make_unique<SceneRenderer>(renderer, content_dir, log);
-        if (failed) std::rethrow_exception(failed);
-        return;
     }
-    std::thread loader(load);
-    struct Join {
-        std::thread& t;
-        ~Join() { t.join(); }
-    } join{loader};
-    open_window();
-    // The window's back buffer, made at the first drawing (the software
-    // renderer's shared-memory image), is made while the loading goes on.
-    SDL_RenderClear(renderer);
-    SDL_RenderFlush(renderer);
-    painter = std::make_unique<SceneRenderer>(renderer, content_dir, log);
-    if (failed) std::rethrow_exception(failed);
+    if (failed) std::rethrow_exception(failed);  // read once the loading has ended
 }
 
 SdlApp::Impl::~Impl() {
