@@ -121,7 +121,7 @@ const std::pair<const char*, const char*> kKeys[] = {
     {"M", "mute or unmute the music and the voices (kept for later starts)"},
 };
 
-std::string (*script_usage)() = nullptr;
+std::string (*script_commands)() = nullptr;
 
 bool offered(const OptionDef& def, bool has_window) { return has_window || def.mode != Mode::window; }
 
@@ -176,7 +176,7 @@ std::string help_row(const std::string& left, const std::string& help, std::size
     return out + line + "\n";
 }
 
-void set_script_usage(std::string (*usage)()) { script_usage = usage; }
+void set_script_usage(std::string (*usage)()) { script_commands = usage; }
 
 std::string command_line_usage(bool has_window) {
     std::string out;
@@ -194,7 +194,7 @@ std::string command_line_usage(bool has_window) {
         out += "\nkeys in the window:\n";
         for (const auto& [keys, help] : kKeys) out += help_row("  " + std::string(keys), help, 25);
     }
-    if (script_usage) out += "\n" + script_usage();
+    if (script_commands) out += "\n" + script_commands();
     return out;
 }
 
