@@ -1,5 +1,7 @@
 // kidcards: the picture-card app. With --headless it runs a script against
-// the scene and prints the trace instead of opening a window.
+// the scene and prints the trace instead of opening a window. The one place
+// that picks the backends: the headless runner always, the window where the
+// build has SDL, and in the browser build the page around the window.
 #include <iostream>
 
 #include "app/app.h"
@@ -12,6 +14,9 @@
 constexpr bool kHasWindow = true;
 #else
 constexpr bool kHasWindow = false;
+#endif
+#ifdef KIDCARDS_HAVE_WEB
+#include "platform/web/browser.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -29,7 +34,9 @@ int main(int argc, char** argv) {
         return kc::run_monkey_program(*parsed.options, argv0);
     if (parsed.options->headless)
         return kc::run_headless(*parsed.options, argv0, kc::app_classes(), kc::install_app_services);
-#ifdef KIDCARDS_HAVE_SDL
+#if defined(KIDCARDS_HAVE_WEB)
+    return kc::run_sdl_app(*parsed.options, argv0, kc::app_classes(), kc::install_app_services, kc::browser_host());
+#elif defined(KIDCARDS_HAVE_SDL)
     return kc::run_sdl_app(*parsed.options, argv0, kc::app_classes(), kc::install_app_services);
 #else
     return 2;  // the parser refuses a window in this build

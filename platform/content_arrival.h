@@ -3,21 +3,18 @@
 // (platform/web/pre.js): until that rest is in, a file of it that is not
 // there yet is pending, and whoever reads content waits for it (draws the
 // picture, plays the sound once it is there) instead of taking it for
-// missing. On the desktop all of it is there from the start.
+// missing. On the desktop all of it is there from the start
+// (platform/content_arrival.cpp); the browser build links its own answers
+// instead (platform/web/browser_content.cpp).
 #pragma once
 
 #include <string>
 
 namespace kc {
 
-#ifdef __EMSCRIPTEN__
 bool content_pending(const std::string& file);
 // Counts the times content arrived: a change means files that were
 // pending may be there now.
 unsigned content_arrivals();
-#else
-inline bool content_pending(const std::string&) { return false; }
-inline unsigned content_arrivals() { return 0; }
-#endif
 
 }  // namespace kc

@@ -4,7 +4,6 @@
 #include <sstream>
 
 #include "platform/format.h"
-#include "platform/headless/runner.h"
 
 namespace kc {
 
@@ -122,6 +121,8 @@ const std::pair<const char*, const char*> kKeys[] = {
     {"M", "mute or unmute the music and the voices (kept for later starts)"},
 };
 
+std::string (*script_commands)() = nullptr;
+
 bool offered(const OptionDef& def, bool has_window) { return has_window || def.mode != Mode::window; }
 
 const OptionDef* find_option(const std::string& name, bool has_window) {
@@ -175,6 +176,8 @@ std::string help_row(const std::string& left, const std::string& help, std::size
     return out + line + "\n";
 }
 
+void set_script_usage(std::string (*usage)()) { script_commands = usage; }
+
 std::string command_line_usage(bool has_window) {
     std::string out;
     if (has_window) out += synopsis("usage: kidcards", false, true);
@@ -191,9 +194,8 @@ std::string command_line_usage(bool has_window) {
         out += "\nkeys in the window:\n";
         for (const auto& [keys, help] : kKeys) out += help_row("  " + std::string(keys), help, 25);
     }
-    std::ostringstream verbs;
-    print_script_usage(verbs);
-    return out + "\n" + verbs.str();
+    if (script_commands) out += "\n" + script_commands();
+    return out;
 }
 
 ParsedCommandLine parse_command_line(int argc, const char* const* argv, bool has_window, const std::string& version) {

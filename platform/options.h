@@ -61,6 +61,11 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, bool has
                                      const std::string& version);
 std::string command_line_usage(bool has_window);
 
+// The end of the usage: the script commands of --headless, which the
+// runner (platform/headless/) hands in as it is linked into the program.
+// Without a runner the usage ends with the keys.
+void set_script_usage(std::string (*usage)());
+
 // One row of --help: `left` padded to `column` (or alone on its line when
 // longer), then `help` wrapped at 80 characters under itself.
 std::string help_row(const std::string& left, const std::string& help, std::size_t column);

@@ -401,6 +401,19 @@ void print_script_usage(std::ostream& out) {
     for (const Verb& verb : kVerbs) out << help_row("  " + verb.usage(), verb.help, 29);
 }
 
+namespace {
+
+std::string script_usage() {
+    std::ostringstream out;
+    print_script_usage(out);
+    return out.str();
+}
+
+// A program that can run scripts lists their commands in its --help.
+[[maybe_unused]] const bool script_usage_listed = (set_script_usage(script_usage), true);
+
+}  // namespace
+
 int run_script(std::istream& script, std::ostream& out, std::ostream& err, const ClassRegistry& classes,
                const RunnerOptions& options) {
     std::vector<std::string> lines;

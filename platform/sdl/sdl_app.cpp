@@ -25,9 +25,6 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_voice_input.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/browser.h"
-#endif
 
 namespace kc {
 
@@ -76,7 +73,7 @@ std::unique_ptr<RecordingStore> open_recordings(const StderrLog& log) {
         [&log](const std::string& text) { log.error(text); });
 }
 
-std::unique_ptr<PrefStore> open_prefs(const StderrLog& log) {
+std::unique_ptr<PrefStore> open_prefs(const StderrLog& log, const SdlHost& host) {
     char* dir = SDL_GetPrefPath("Kidcards", "kidcards");
     if (!dir) {
         log.error(std::string("no folder for preferences (") + SDL_GetError() + "); settings will not be kept");
@@ -85,11 +82,8 @@ std::unique_ptr<PrefStore> open_prefs(const StderrLog& log) {
     std::string file = std::string(dir) + "prefs.json";
     SDL_free(dir);
     auto store = std::make_unique<FilePrefs>(file, [&log](const std::string& text) { log.error(text); });
-#ifdef __EMSCRIPTEN__
-    return persisted_in_browser(std::move(store));
-#else
+    if (host.keep_prefs) return host.keep_prefs(std::move(store));
     return store;
-#endif
 }
 
 }  // namespace
@@ -109,6 +103,7 @@ struct SdlApp::Impl {
     };
 
     SdlOptions options;
+    SdlHost host;
     std::string content_dir;
     StderrLog log;
     std::optional<SdlLibraries> libraries;
@@ -137,7 +132,8 @@ struct SdlApp::Impl {
     int exit_status = 0;
     bool kiosk = false;
 
-    Impl(const SdlOptions& o, const std::string& content, const ClassRegistry& classes, Engine::Setup setup);
+    Impl(const SdlOptions& o, const std::string& content, const ClassRegistry& classes, Engine::Setup setup,
+         const SdlHost& h);
     ~Impl();
     void load_while_opening_window();
     void open_window();
@@ -169,8 +165,8 @@ struct SdlApp::Impl {
 };
 
 SdlApp::Impl::Impl(const SdlOptions& o, const std::string& content, const ClassRegistry& classes,
-                   Engine::Setup setup)
-    : options(o), content_dir(content), log(o.log_level) {
+                   Engine::Setup setup, const SdlHost& h)
+    : options(o), host(h), content_dir(content), log(o.log_level) {
     if (options.scene_file.empty()) options.scene_file = content_dir + "/scene.json";
     audio = std::make_unique<SdlAudio>(log, options.mute);
     ads = std::make_unique<AdView>(
@@ -180,7 +176,7 @@ SdlApp::Impl::Impl(const SdlOptions& o, const std::string& content, const ClassR
         [this] { backend->mark_dirty(); });
     backend = std::make_unique<SdlBackend>(log, *audio, *ads, options.android);
     backend->set_screen(ScreenSize{options.width, options.height});  // until the window says
-    prefs = open_prefs(log);
+    prefs = open_prefs(log, host);
     recordings = open_recordings(log);
     voice = std::make_unique<SdlVoiceInput>(log, *audio);
     backend->attach_voice(recordings.get(), voice.get());
@@ -209,7 +205,8 @@ SdlApp::Impl::Impl(const SdlOptions& o, const std::string& content, const ClassR
 // The scene loads on a thread of its own while SDL starts and opens the
 // window (each takes some tens of milliseconds before the first frame);
 // the loading reaches SDL only through the backend, which holds those calls
-// until the window is open. The browser's build has one thread.
+// until the window is open. A host without threads (the browser) loads
+// after the window opens.
 void SdlApp::Impl::load_while_opening_window() {
     std::exception_ptr failed;
     auto load = [&] {
@@ -224,28 +221,24 @@ void SdlApp::Impl::load_while_opening_window() {
         }
     };
     backend->hold_sdl_calls();
-#ifdef __EMSCRIPTEN__
-    open_window();
-    load();
-#else
-    std::thread loader(load);
-    struct Join {
-        std::thread& t;
-        ~Join() {
-            if (t.joinable()) t.join();
-        }
-    } join{loader};
-    open_window();
-    // The window's back buffer, made at the first drawing (the software
-    // renderer's shared-memory image), is made while the loading goes on.
-    SDL_RenderClear(renderer);
-    SDL_RenderFlush(renderer);
-#endif
-    painter = std::make_unique<SceneRenderer>(renderer, content_dir, log);
-#ifndef __EMSCRIPTEN__
-    loader.join();  // before `failed` is read: the loading may still be going on
-#endif
-    if (failed) std::rethrow_exception(failed);
+    if (host.threads) {
+        std::thread loader(load);
+        struct Join {
+            std::thread& t;
+            ~Join() { t.join(); }
+        } join{loader};
+        open_window();
+        // The window's back buffer, made at the first drawing (the software
+        // renderer's shared-memory image), is made while the loading goes on.
+        SDL_RenderClear(renderer);
+        SDL_RenderFlush(renderer);
+        painter = std::make_unique<SceneRenderer>(renderer, content_dir, log);
+    } else {
+        open_window();
+        load();
+        painter = std::make_unique<SceneRenderer>(renderer, content_dir, log);
+    }
+    if (failed) std::rethrow_exception(failed);  // read once the loading has ended
 }
 
 SdlApp::Impl::~Impl() {
@@ -256,9 +249,7 @@ void SdlApp::Impl::open_window() {
     libraries.emplace();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-#ifdef __EMSCRIPTEN__
-    flags |= SDL_WINDOW_OPENGL;  // the renderer draws with WebGL: a window without it would be made again
-#endif
+    if (host.opengl_window) flags |= SDL_WINDOW_OPENGL;
     window = SDL_CreateWindow("Kidcards", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                               options.height, flags);
     if (!window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
@@ -611,8 +602,8 @@ void SdlApp::Impl::sleep_idle(double seconds) {
 }
 
 SdlApp::SdlApp(const SdlOptions& options, const std::string& content_dir, const ClassRegistry& classes,
-               Engine::Setup setup)
-    : impl_(std::make_unique<Impl>(options, content_dir, classes, std::move(setup))) {}
+               Engine::Setup setup, const SdlHost& host)
+    : impl_(std::make_unique<Impl>(options, content_dir, classes, std::move(setup), host)) {}
 
 SdlApp::~SdlApp() = default;
 
@@ -663,15 +654,12 @@ std::string sdl_program_dir(const char* argv0) {
 }  // namespace
 
 int run_sdl_app(const SdlOptions& options, const char* argv0, const ClassRegistry& classes,
-                const Engine::Setup& setup) {
+                const Engine::Setup& setup, const SdlHost& host) {
     try {
         std::string content_dir = find_content(options.content_dir, sdl_program_dir(argv0));
-#ifdef __EMSCRIPTEN__
-        return run_in_browser(std::make_unique<SdlApp>(options, content_dir, classes, setup));
-#else
-        SdlApp app(options, content_dir, classes, setup);
+        if (host.run_frames) return host.run_frames(std::make_unique<SdlApp>(options, content_dir, classes, setup, host));
+        SdlApp app(options, content_dir, classes, setup, host);
         return app.run();
-#endif
     } catch (const LoadError& e) {
         for (const auto& error : e.errors()) std::fprintf(stderr, "error: %s\n", printable(error).c_str());
         return 1;

@@ -3,29 +3,47 @@
 // in, so the platform does not depend on the app.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/prefs.h"
 #include "platform/registry.h"
 #include "platform/sdl/options.h"
 
 namespace kc {
+
+class SdlApp;
+
+// Where the window runs, when that is not a desktop: the browser build
+// (platform/web/) fills one in. The defaults are the desktop's.
+struct SdlHost {
+    // Runs the frames of the opened app; empty: SdlApp::run() until it ends.
+    std::function<int(std::unique_ptr<SdlApp>)> run_frames;
+    // Wraps the store of the preferences file; empty: the file alone.
+    std::function<std::unique_ptr<PrefStore>(std::unique_ptr<PrefStore>)> keep_prefs;
+    // Without threads the scene loads after the window opens, not meanwhile.
+    bool threads = true;
+    // The renderer draws with OpenGL (WebGL): a window without it would be
+    // made again.
+    bool opengl_window = false;
+};
 
 // Finds the content (--content, or relative to the program, which argv0
 // names when SDL cannot tell), opens the window on the scene
 // and runs until the app quits or the window is closed. Returns the exit
 // status: 0, or 1 when the content, the scene or the window cannot be opened.
 int run_sdl_app(const SdlOptions& options, const char* argv0, const ClassRegistry& classes,
-                const Engine::Setup& setup);
+                const Engine::Setup& setup, const SdlHost& host = {});
 
 class SdlApp {
 public:
     // Opens the window and loads the scene; throws std::runtime_error (or
     // LoadError) saying why when either fails.
     SdlApp(const SdlOptions& options, const std::string& content_dir, const ClassRegistry& classes,
-           Engine::Setup setup);
+           Engine::Setup setup, const SdlHost& host = {});
     ~SdlApp();
     SdlApp(const SdlApp&) = delete;
     SdlApp& operator=(const SdlApp&) = delete;

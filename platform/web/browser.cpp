@@ -5,10 +5,12 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/layout.h"
+#include "platform/prefs.h"
 
 namespace kc {
 
@@ -69,8 +71,6 @@ private:
     bool dirty_ = false;
 };
 
-}  // namespace
-
 int run_in_browser(std::unique_ptr<SdlApp> app) {
     the_app = std::move(app);
     emscripten_set_main_loop(frame, 0, false);
@@ -79,6 +79,17 @@ int run_in_browser(std::unique_ptr<SdlApp> app) {
 
 std::unique_ptr<PrefStore> persisted_in_browser(std::unique_ptr<PrefStore> file_store) {
     return std::make_unique<BrowserPrefs>(std::move(file_store));
+}
+
+}  // namespace
+
+SdlHost browser_host() {
+    SdlHost host;
+    host.run_frames = run_in_browser;
+    host.keep_prefs = persisted_in_browser;
+    host.threads = false;
+    host.opengl_window = true;
+    return host;
 }
 
 }  // namespace kc

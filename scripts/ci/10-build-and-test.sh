@@ -2,6 +2,7 @@
 # Builds Kidcards twice (plain, and with the address and undefined-behaviour
 # sanitizers) and runs every test in both builds under a virtual X display.
 set -euo pipefail
+bash scripts/check-includes.sh  # the core includes no backend; the backends keep apart
 jobs=${JOBS:-$(nproc)}
 for kind in plain sanitize; do
   dir=build-test-$kind

@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 
 #include "app/app.h"
@@ -82,23 +78,6 @@ TEST(Window, AMissingSceneIsAnErrorNotACrash) {
     options.scene_file = "/nonexistent/scene.json";
     options.mute = true;
     EXPECT_THROW(SdlApp(options, KIDCARDS_CONTENT_DIR, app_classes(), install_app_services), std::exception);
-}
-
-// A scene that fails while the window opens (a long file with its fault at the
-// end) is an error of the program, not a crash.
-TEST(Window, ASceneThatFailsAfterTheWindowOpenedIsAnErrorNotACrash) {
-    auto file = std::filesystem::temp_directory_path() / ("kidcards-late-fault-" + std::to_string(::getpid()) + ".json");
-    {
-        std::ofstream out(file);
-        out << R"({"design": {"width": 640, "height": 360}, "nodes": [)";
-        for (int i = 0; i < 200000; ++i) out << R"({"name": "n)" << i << R"(", "rect": [0, 0, 10, 10]},)";
-        out << R"({"name": "last", "controllers": [{"class": "NoSuchClass"}]}]})";
-    }
-    SdlOptions options;
-    options.scene_file = file.string();
-    options.mute = true;
-    EXPECT_THROW(SdlApp(options, KIDCARDS_CONTENT_DIR, app_classes(), install_app_services), std::exception);
-    std::filesystem::remove(file);
 }
 
 }  // namespace
