@@ -10,6 +10,7 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 export SDL_AUDIODRIVER=dummy
 
+ran=0
 for stage in scripts/ci/[0-9]*.sh; do
   if [ $# -gt 0 ]; then
     match=0
@@ -19,5 +20,7 @@ for stage in scripts/ci/[0-9]*.sh; do
   start=$SECONDS
   bash "$stage"
   echo "== $(basename "$stage" .sh): $((SECONDS - start)) s"
+  ran=$((ran + 1))
 done
+[ $ran -gt 0 ] || { echo "no stage in scripts/ci/ has \"$*\" in its name" >&2; exit 1; }
 echo "all tests passed"
