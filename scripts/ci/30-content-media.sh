@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The shipped sounds measured as a listener hears them: every voice at one loudness,
 # the music under them (tools/loudness.py, through ffmpeg's EBU R128 filter).
-# Needs build-test-plain configured (its content-media test), which it does
-# after installing ffmpeg and Python, so that the test is there (lib.sh).
+# Needs build-test-plain's content-media test, so it configures that tree
+# (lib.sh) after installing ffmpeg and Python, which the test is registered with.
 set -euo pipefail
 bash scripts/deps.sh ffmpeg python3
 source scripts/ci/lib.sh

@@ -2,7 +2,7 @@
 # stage builds what it needs itself, so that it also runs alone
 # (`bash scripts/test.sh 20` on a fresh clone). The build trees:
 #
-#   build-test-plain     10 builds and tests it; 15, 20, 30 and 40 bring it up to date
+#   build-test-plain     10 builds and tests it; 15, 20 and 40 bring it up to date, 30 configures it
 #   build-test-sanitize  10 builds and tests it; 70 brings its program up to date
 #   build-test-headless  50 (no SDL)
 #   build-test-tools     50 (tools/render_emoji alone)
