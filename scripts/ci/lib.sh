@@ -32,6 +32,6 @@ ci_build() {
   local kind=$1 targets=()
   shift
   [ $# -gt 0 ] && targets=(--target "$@")
-  ci_configure "$kind"
+  ci_configure "$kind" || return
   cmake --build "build-test-$kind" -j"${JOBS:-$(nproc)}" "${targets[@]}" | { grep -v '^\[ *[0-9]*%\] Built target' || true; }
 }
