@@ -5,19 +5,19 @@
 # its program run from another folder: --version, the walk through every
 # level on the shipped scene (its trace must match the source tree's), window
 # screenshots under Xvfb, and a start without a sound device that says so in
-# one warning. Reuses the plain build of 10-build-and-test when it is there.
+# one warning. Needs the whole of build-test-plain (the program, its manual
+# page, the window tests' screenshot checks), which it brings up to date
+# (lib.sh); installs the .deb, so it needs root or sudo.
 set -euo pipefail
 bash scripts/deps.sh help2man desktop-file-utils appstream lintian dpkg-dev file
-jobs=${JOBS:-$(nproc)}
+source scripts/ci/lib.sh
 dir=build-test-plain
 src=$PWD
 version=$(sed -n 's/^project(kidcards VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 echo "== install: build"
 # Configuring again finds help2man, which may have come after the first configure.
-cmake -S . -B $dir -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIDCARDS_WERROR=ON -DKIDCARDS_SANITIZE=OFF \
-      -DKIDCARDS_BENCH=OFF >/dev/null
-cmake --build $dir -j"$jobs" >/dev/null
+ci_build plain >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

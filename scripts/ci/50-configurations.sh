@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The configurations the build stage leaves out: the program without SDL
 # (-DKIDCARDS_SDL=OFF: the headless runner alone; a file outside platform/sdl/
-# that includes SDL fails to compile here), built and tested; then the
-# benchmarks and the picture renderer (tools/render_emoji.cpp), built in the
-# plain build's tree, so only their own sources compile. Nothing here runs a
-# benchmark: docs/performance.md records those runs.
+# that includes SDL fails to compile here), built and tested in
+# build-test-headless; then the picture renderer (tools/render_emoji.cpp), which
+# links SDL alone, so in build-test-tools only its own source compiles. The
+# benchmarks build in 55-bench. Needs no other stage's tree.
 set -euo pipefail
 jobs=${JOBS:-$(nproc)}
 
@@ -24,10 +24,8 @@ echo "$out" | grep -q "unknown option --size" || { echo "unexpected: $out" >&2; 
 trace=$(echo tick | $dir/kidcards --headless --script -)
 grep -qx "frame 0" <<<"$trace" || { echo "no frame in: $trace" >&2; exit 1; }
 
-echo "== benchmarks and tools"
-dir=build-test-plain
-cmake -S . -B $dir -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIDCARDS_WERROR=ON -DKIDCARDS_BENCH=ON \
-      -DKIDCARDS_TOOLS=ON >/dev/null
-cmake --build $dir -j"$jobs" --target engine_bench sdl_bench render_emoji
-# Back to what the build stage configures, so its next run builds no more than it did.
-cmake -S . -B $dir -DKIDCARDS_BENCH=OFF -DKIDCARDS_TOOLS=OFF >/dev/null
+echo "== picture renderer"
+dir=build-test-tools
+cmake -S . -B $dir -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIDCARDS_WERROR=ON -DKIDCARDS_TOOLS=ON -DKIDCARDS_BENCH=OFF \
+      -DBUILD_TESTING=OFF >/dev/null
+cmake --build $dir -j"$jobs" --target render_emoji

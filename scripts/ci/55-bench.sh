@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The benchmarks build, and each runs once as a smoke test: no figures are
 # checked here (bench/compare.sh and docs/performance.md are where they are).
+# Builds them in build-test-bench, optimised as the plain build is but without
+# the tests; needs no other stage's tree.
 set -euo pipefail
 jobs=${JOBS:-$(nproc)}
-dir=build-test-plain
+dir=build-test-bench
 echo "== bench: build"
-cmake -S . -B $dir -DKIDCARDS_BENCH=ON >/dev/null
+cmake -S . -B $dir -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIDCARDS_WERROR=ON -DKIDCARDS_BENCH=ON -DBUILD_TESTING=OFF \
+      >/dev/null
 cmake --build $dir -j"$jobs" --target engine_bench sdl_bench bare_window frame_probe
 echo "== bench: each once"
 $dir/bench/engine_bench --benchmark_min_time=0

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser build: the libraries from Debian's source packages (built once,
 # then reused from ~/.cache/kidcards), the program compiled to WebAssembly,
-# and its tests in headless chromium driven by playwright-core.
+# and its tests in headless chromium driven by playwright-core. Builds its own
+# tree, build-web; needs no other stage's.
 set -euo pipefail
 echo "== web"
 bash scripts/deps.sh emscripten dpkg-dev chromium

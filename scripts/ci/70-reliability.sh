@@ -6,10 +6,14 @@
 #   copies of the seed corpora in tests/fuzz/corpus;
 # - the monkey over the shipped scene, KIDCARDS_MONKEY_EVENTS (200000) in all,
 #   half each from seeds KIDCARDS_MONKEY_SEED (1) and the next, under the
-#   address and undefined-behaviour sanitizers (the build of stage 10).
+#   address and undefined-behaviour sanitizers (the program of
+#   build-test-sanitize, which stage 10 builds and this stage brings up to
+#   date, lib.sh).
+# Builds its own trees for the rest (build-test-tsan, build-test-fuzz).
 # The kill test (200 kills during saves) runs with the platform tests in 10.
 set -euo pipefail
 bash scripts/deps.sh clang-14 libclang-rt-14-dev
+source scripts/ci/lib.sh
 jobs=${JOBS:-$(nproc)}
 fuzz_seconds=${KIDCARDS_FUZZ_SECONDS:-60}
 monkey_events=${KIDCARDS_MONKEY_EVENTS:-200000}
@@ -52,11 +56,7 @@ fuzz script || status=1
 [ $status = 0 ]
 
 echo "== monkey: $monkey_events events under the address and undefined-behaviour sanitizers"
-if [ ! -x build-test-sanitize/kidcards ]; then
-  cmake -S . -B build-test-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIDCARDS_WERROR=ON -DKIDCARDS_SANITIZE=ON \
-        -DKIDCARDS_BENCH=OFF >/dev/null
-  cmake --build build-test-sanitize -j"$jobs" --target kidcards
-fi
+ci_build sanitize kidcards
 export ASAN_OPTIONS=halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 half=$((monkey_events / 2))
 build-test-sanitize/kidcards --headless --monkey "$half" --seed "$monkey_seed" & m1=$!
