@@ -105,12 +105,12 @@ std::optional<std::string> pax_path(std::string_view records) {
     return path;
 }
 
-std::optional<std::vector<std::pair<std::string, std::string>>> read_tar(std::string_view b, std::string* why) {
+std::optional<std::vector<std::pair<std::string, std::string_view>>> read_tar(std::string_view b, std::string* why) {
     auto fail = [&](const std::string& text) {
         if (why) *why = text;
         return std::nullopt;
     };
-    std::vector<std::pair<std::string, std::string>> out;
+    std::vector<std::pair<std::string, std::string_view>> out;
     std::optional<std::string> next_name;  // from an extended header
     for (std::size_t at = 0;;) {
         if (at + kBlock > b.size()) return fail("the archive ends without its closing blocks");
@@ -142,7 +142,7 @@ std::optional<std::vector<std::pair<std::string, std::string>>> read_tar(std::st
         if (next_name) name = *std::exchange(next_name, std::nullopt);
         // `tar -C dir .` names every entry from "./".
         while (name.starts_with("./")) name.erase(0, 2);
-        if (type != '5') out.emplace_back(name, std::string(data));
+        if (type != '5') out.emplace_back(name, data);
     }
     return out;
 }
@@ -350,7 +350,7 @@ void sync_folder(const fs::path& dir) {
 // The store with the new recordings in it is made whole in a folder of its
 // own beside the store, then swapped in at once, so that an import that is
 // refused or killed half-way leaves the store exactly as it was.
-bool RecordingStore::swap_in(const std::vector<std::pair<std::string, Clip>>& clips, std::string* error) {
+bool RecordingStore::swap_in(const std::vector<std::pair<std::string, std::string_view>>& wavs, std::string* error) {
     std::error_code ec;
     const fs::path parent = dir_.has_parent_path() ? dir_.parent_path() : fs::path(".");
     fs::create_directories(parent, ec);
@@ -368,9 +368,10 @@ bool RecordingStore::swap_in(const std::vector<std::pair<std::string, Clip>>& cl
         return false;
     };
     if (!link_tree(dir_, stage, error)) return fail();
-    for (auto& [key, clip] : clips) {
+    for (auto& [key, wav] : wavs) {
         fs::create_directories((stage / (key + ".wav")).parent_path(), ec);
-        if (!write_file_atomically(stage / (key + ".wav"), encode_wav(clip), error)) return fail();
+        auto clip = decode_wav(wav);  // decoded again here, one at a time, rather than all held
+        if (!clip || !write_file_atomically(stage / (key + ".wav"), encode_wav(*clip), error)) return fail();
     }
     sync_folder(stage);
     if (!exchange_folders(stage, dir_, error)) return fail();
@@ -392,7 +393,7 @@ int RecordingStore::import_from(const fs::path& archive) {
     if (entries->size() > kMaxArchiveEntries)
         return refuse(std::to_string(entries->size()) + " entries, more than the " + std::to_string(kMaxArchiveEntries) +
                       " an archive of recordings may have");
-    std::vector<std::pair<std::string, Clip>> clips;
+    std::vector<std::pair<std::string, std::string_view>> wavs;
     std::set<std::string> seen;
     for (auto& [name, data] : *entries) {
         std::string key = name.size() > 4 && name.ends_with(".wav") ? name.substr(0, name.size() - 4) : "";
@@ -402,17 +403,15 @@ int RecordingStore::import_from(const fs::path& archive) {
         if (!clip) return refuse("entry \"" + name + "\": " + why);
         if (clip->seconds() > kMaxRecordingSeconds) return refuse("entry \"" + name + "\" is longer than a recording may be");
         if (clip->samples.empty()) return refuse("entry \"" + name + "\" holds no sound");
-        clips.emplace_back(key, std::move(*clip));
+        wavs.emplace_back(key, data);
     }
     std::string error;
-    const bool swapped = swap_in(clips, &error);
+    const bool swapped = swap_in(wavs, &error);
     ++generation_;
     checked_.clear();
     if (!swapped) return refuse(error);
-    ++generation_;
-    checked_.clear();
-    info_("imported " + std::to_string(clips.size()) + " recordings from " + archive.string());
-    return static_cast<int>(clips.size());
+    info_("imported " + std::to_string(wavs.size()) + " recordings from " + archive.string());
+    return static_cast<int>(wavs.size());
 }
 
 }  // namespace kc

@@ -59,7 +59,7 @@ public:
 private:
     bool write(const std::string& key, const Clip& clip, std::string* error);
     bool inside_dir(const std::string& key, std::string* error) const;
-    bool swap_in(const std::vector<std::pair<std::string, Clip>>& clips, std::string* error);
+    bool swap_in(const std::vector<std::pair<std::string, std::string_view>>& wavs, std::string* error);
 
     std::filesystem::path dir_;
     Sink info_, error_;
@@ -70,6 +70,7 @@ private:
 // The ustar archive of (name, bytes) entries, and its reader. The reader
 // refuses (and says why) anything but regular files within the limits.
 std::string make_tar(const std::vector<std::pair<std::string, std::string>>& entries);
-std::optional<std::vector<std::pair<std::string, std::string>>> read_tar(std::string_view bytes, std::string* why);
+// The entries' bytes are views into `bytes`.
+std::optional<std::vector<std::pair<std::string, std::string_view>>> read_tar(std::string_view bytes, std::string* why);
 
 }  // namespace kc
