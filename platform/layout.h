@@ -68,7 +68,8 @@ struct PointerHit {
     Node* scroll = nullptr;
 };
 PointerHit hit_test(const std::vector<Placed>& placed, Point design);
-// Whether a press on the node stops there (the first test of hit_test).
+// Whether a press on the node stops at it: it draws a fill or a picture or
+// takes input, and is not marked as taking no presses.
 bool catches_pointer(const Node& n);
 
 // The topmost shown button bound to an operation of that name ("next"), or
