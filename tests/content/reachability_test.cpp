@@ -238,10 +238,10 @@ TEST_F(Reachability, FindsACardButtonUnderAFrameThatTakesPresses) {
             EXPECT_NE(faults_[1].find("caught by level6/frame"), std::string::npos) << faults_[1];
         }
         // Either way the level's fill hides the menu under it.
-        const Placed* tile = find_placed(layout_scene(engine_->scene()), engine_->scene().find("menu/level6"));
+        const std::vector<Placed> placed = layout_scene(engine_->scene());
+        const Placed* tile = find_placed(placed, engine_->scene().find("menu/level6"));
         ASSERT_NE(tile, nullptr);
-        EXPECT_EQ(hit_test(layout_scene(engine_->scene()), Point{tile->box.centre_x(), tile->box.centre_y()}).button,
-                  nullptr);
+        EXPECT_EQ(hit_test(placed, Point{tile->box.centre_x(), tile->box.centre_y()}).button, nullptr);
     }
 }
 
