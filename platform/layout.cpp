@@ -88,11 +88,12 @@ private:
     std::unordered_map<const Node*, Box> boxes_of_views_;
 };
 
+}  // namespace
+
 bool catches_pointer(const Node& n) {
+    if (!n.touch) return false;
     return n.color.a > 0 || n.image || n.button || n.slider || n.scroll;
 }
-
-}  // namespace
 
 std::vector<Placed> layout_scene(const Scene& scene) {
     Placer placer(scene);

@@ -59,14 +59,18 @@ std::vector<Placed> layout_scene(const Scene& scene);
 
 // What a press at a design point reaches. The topmost node there that draws
 // something or takes input catches the pointer (so a panel hides the buttons
-// under it); the press goes to the nearest button or slider at or above that
-// node, and a drag to the nearest scroll view around it.
+// under it), unless it is marked as taking no presses (a frame over a card);
+// the press goes to the nearest button or slider at or above that node, and a
+// drag to the nearest scroll view around it.
 struct PointerHit {
     Node* button = nullptr;
     Node* slider = nullptr;
     Node* scroll = nullptr;
 };
 PointerHit hit_test(const std::vector<Placed>& placed, Point design);
+// Whether a press on the node stops at it: it draws a fill or a picture or
+// takes input, and is not marked as taking no presses.
+bool catches_pointer(const Node& n);
 
 // The topmost shown button bound to an operation of that name ("next"), or
 // of any of the names.

@@ -194,6 +194,9 @@ public:
 
     Rect rect;
     Color color;
+    // false for what only decorates (a frame drawn over a card): a press
+    // there goes on to what is under it. Its children take their own.
+    bool touch = true;
     std::unique_ptr<ImageWidget> image;
     std::unique_ptr<TextWidget> text;
     std::unique_ptr<Button> button;

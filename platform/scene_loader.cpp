@@ -268,8 +268,8 @@ private:
         for (std::size_t i = 0; i < list.size(); ++i) attempt([&] { read_child(list[i], where / i, parent); });
     }
     void read_child(const json& n, const Where& at, Node& parent) {
-        Members m = members(n, at, {"name", "shown", "rect", "color", "image", "text", "button", "slider", "scroll",
-                                    "audio", "controllers", "children"});
+        Members m = members(n, at, {"name", "shown", "rect", "color", "touch", "image", "text", "button", "slider",
+                                    "scroll", "audio", "controllers", "children"});
         const json* name_value = m.get("name");
         if (!name_value) fail(at, "missing \"name\"");
         const std::string& name = string_at(*name_value, at / "name");
@@ -293,6 +293,7 @@ private:
                              number_at(r[3], w / 3)};
         });
         key("color", [&](const json& j, const Where& w) { node.color = color_at(j, w); });
+        key("touch", [&](const json& j, const Where& w) { node.touch = bool_at(j, w); });
         key("image", [&](const json& j, const Where& w) { read_image(j, w, node); });
         key("text", [&](const json& j, const Where& w) { read_text(j, w, node); });
         key("button", [&](const json& j, const Where& w) {

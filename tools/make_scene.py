@@ -231,6 +231,11 @@ def stretched(picture):
     return {"picture": picture, "preserve_aspect": False}
 
 
+def decoration(name, rect, **kw):
+    """A node that only decorates (a frame over a card): a press on it goes on to what is under it."""
+    return node(name, rect, touch=False, **kw)
+
+
 def walk_paths(nodes, prefix=""):
     for n in nodes:
         p = f"{prefix}{n['name']}"
@@ -323,7 +328,7 @@ def card_panel(sc, ls, i, c, rect, mark):
         # a tap anywhere on the card says its word again
         kids.append(node("say", [0, 0, w, h], button=button(f"{ls.cls}.{ls.selectors()[i]}", ls.node)))
     # the strip marks the card on show: this ring sits behind its button there
-    kids.append(node("mark", mark, color=MARK, image=stretched(sc.pic("pictures/skins/frame4.png"))))
+    kids.append(decoration("mark", mark, color=MARK, image=stretched(sc.pic("pictures/skins/frame4.png"))))
     return node(f"card{i}", rect, shown=(i == 0), children=kids)
 
 
@@ -379,8 +384,8 @@ def lesson_screen(sc, ls):
         node("title", [430, 6, 420, 64], text=text(ls.title, 44)),
         node("backdrop", card, image=stretched(sc.pic("pictures/skins/backdrop0.png"))),
         node("panels", card, children=panels),
-        node("frame", card, image=stretched(sc.pic("pictures/skins/frame0.png"))),
-        node("ornament", [card[0] + card[2] - 70, card[1] - 36, 100, 100], image=sc.pic("pictures/skins/ornament0.png")),
+        decoration("frame", card, image=stretched(sc.pic("pictures/skins/frame0.png"))),
+        decoration("ornament", [card[0] + card[2] - 70, card[1] - 36, 100, 100], image=sc.pic("pictures/skins/ornament0.png")),
         node(prv, [170, mid - 70, 140, 140], shown=False, image=sc.pic("pictures/ui/prev.png"),
              button=button(f"{ls.cls}.prev", path)),
         node(nxt, [970, mid - 70, 140, 140], image=sc.pic("pictures/ui/next.png"), button=button(f"{ls.cls}.next", path)),
@@ -463,8 +468,8 @@ def gallery_level(sc, gallery, book, speakers):
     book_node = node("book", [340, 400, bw, bh], children=[
         node("backdrop", [0, 0, bw, bh], image=stretched(sc.pic("pictures/skins/backdrop1.png"))),
         node("panels", [0, 0, bw, bh], children=pages),
-        node("frame", [0, 0, bw, bh], image=stretched(sc.pic("pictures/skins/frame1.png"))),
-        node("ornament", [bw - 70, -20, 80, 80], image=sc.pic("pictures/skins/ornament1.png")),
+        decoration("frame", [0, 0, bw, bh], image=stretched(sc.pic("pictures/skins/frame1.png"))),
+        decoration("ornament", [bw - 70, -20, 80, 80], image=sc.pic("pictures/skins/ornament1.png")),
     ], controllers=[{"class": book.cls, "fields": {
         "panels": [f"{path}/panels/card{i}" for i in range(len(book.cards))],
         **skin_arrays(sc, book),
