@@ -353,7 +353,7 @@ void SdlApp::Impl::paint() {
     painter->begin(letterbox(), design_box());
     painter->draw_scene(layout_scene(engine->scene()), engine->scene().base_dir, focused);
     painter->no_clip();
-    ads->draw(*painter, design_box());
+    ads->draw(*painter, design_box(), letterbox().scale);
 }
 
 void SdlApp::Impl::draw() {
@@ -462,7 +462,10 @@ void SdlApp::Impl::handle_window(const SDL_WindowEvent& e) {
 void SdlApp::Impl::handle_key(const SDL_KeyboardEvent& e) {
     SDL_Keycode key = e.keysym.sym;
     bool down = e.type == SDL_KEYDOWN;
-    if (key == SDLK_AC_BACK || (key == SDLK_ESCAPE && options.android)) {
+    bool back = key == SDLK_AC_BACK || (key == SDLK_ESCAPE && options.android);
+    // As on a phone, the back key closes a full-screen ad; so do Escape and Backspace.
+    if (ads->take_key(key, down, e.repeat, back || key == SDLK_ESCAPE || key == SDLK_BACKSPACE)) return;
+    if (back) {
         backend->set_back_key(down);
         engine->input_changed();
         return;
@@ -515,7 +518,7 @@ void SdlApp::Impl::move_focus(int direction) {
 
 void SdlApp::Impl::press(Point window_px) {
     Point p = to_design(window_px);
-    if (ads->press(p, design_box())) return;
+    if (ads->press(p, design_box(), letterbox().scale)) return;
     auto placed = layout_scene(engine->scene());
     PointerHit hit = hit_test(placed, p);
     SDL_FingerID finger = pointer.finger;
