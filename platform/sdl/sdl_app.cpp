@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "platform/content_arrival.h"
@@ -136,6 +137,7 @@ struct SdlApp::Impl {
     Node* focused = nullptr;
     int exit_status = 0;
     bool kiosk = false;
+    SDL_Rect windowed{};  // where the window goes back to when it leaves full screen
 
     Impl(const SdlOptions& o, const std::string& content, const ClassRegistry& classes, Engine::Setup setup);
     ~Impl();
@@ -158,6 +160,7 @@ struct SdlApp::Impl {
     void update_screen_size();
     void follow_settings();
     void toggle_fullscreen();
+    void set_fullscreen(bool full);
     void paint();
     void draw();
     bool save_screenshot();
@@ -250,12 +253,18 @@ SdlApp::Impl::~Impl() {
 void SdlApp::Impl::open_window() {
     libraries.emplace();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 #ifdef __EMSCRIPTEN__
     flags |= SDL_WINDOW_OPENGL;  // the renderer draws with WebGL: a window without it would be made again
 #endif
-    window = SDL_CreateWindow("Kidcards", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                              options.height, flags);
+    windowed = SDL_Rect{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), options.width, options.height};
+    SDL_Rect where = windowed;
+    // Made over the whole display, the window has the display's size also
+    // where no window manager makes it full screen (see set_fullscreen).
+    if (options.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_GetDisplayBounds(0, &where);
+    }
+    window = SDL_CreateWindow("Kidcards", where.x, where.y, where.w, where.h, flags);
     if (!window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
     window_owner.reset(window);
@@ -291,7 +300,7 @@ void SdlApp::Impl::follow_settings() {
     bool want_kiosk = prefs->get_int(kKioskKey, 0) == 1;
     if (want_kiosk != kiosk) {
         kiosk = want_kiosk;
-        if (kiosk) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (kiosk) set_fullscreen(true);
         SDL_SetWindowMouseGrab(window, kiosk ? SDL_TRUE : SDL_FALSE);
         // The keyboard too, so that the desktop's own shortcuts (Alt-Tab) stay in the app.
         SDL_SetWindowKeyboardGrab(window, kiosk ? SDL_TRUE : SDL_FALSE);
@@ -302,10 +311,31 @@ void SdlApp::Impl::follow_settings() {
 }
 
 void SdlApp::Impl::toggle_fullscreen() {
-    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    update_screen_size();
+    set_fullscreen(!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN));
     backend->mark_dirty();
+}
+
+// On X11 it is the window manager that makes a window full screen; with
+// none, the window keeps its size while SDL takes it for the display's, and
+// a display-sized drawing is cut to the window. So the window is first
+// moved and sized over its display itself, and put back on leaving.
+void SdlApp::Impl::set_fullscreen(bool full) {
+    bool was_full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool x11 = driver && std::string_view(driver) == "x11";
+    SDL_Rect display;
+    if (x11 && full && !was_full && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &display) == 0) {
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+        SDL_SetWindowPosition(window, display.x, display.y);
+        SDL_SetWindowSize(window, display.w, display.h);
+    }
+    SDL_SetWindowFullscreen(window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (x11 && !full && was_full) {
+        SDL_SetWindowSize(window, windowed.w, windowed.h);
+        SDL_SetWindowPosition(window, windowed.x, windowed.y);
+    }
+    update_screen_size();
 }
 
 Box SdlApp::Impl::design_box() const {

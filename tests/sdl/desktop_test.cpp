@@ -107,6 +107,27 @@ TEST_F(Desktop, F11TogglesFullScreenAndMMutesAndIsKeptAcrossRestarts) {
     EXPECT_FALSE(again->state().muted);
 }
 
+// The layout follows the size the window has: the display's in full screen
+// (also with no window manager, as under a bare X server), its own again after.
+TEST_F(Desktop, FullScreenLaysOutForTheDisplayAndLeavingItForTheWindowAgain) {
+    auto app = open();
+    ASSERT_TRUE(app->step());
+    if (!real_display()) GTEST_SKIP() << "SDL's dummy driver has no full screen";
+    auto screen = [&] { return app->engine().ctx().screen(); };
+    EXPECT_EQ(screen().width, 1280);
+    EXPECT_EQ(screen().height, 720);
+    SDL_Rect display;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    key(SDLK_F11);
+    for (int i = 0; i < 3; ++i) app->step();
+    EXPECT_EQ(screen().width, display.w);
+    EXPECT_EQ(screen().height, display.h);
+    key(SDLK_F11);
+    for (int i = 0; i < 3; ++i) app->step();
+    EXPECT_EQ(screen().width, 1280);
+    EXPECT_EQ(screen().height, 720);
+}
+
 TEST_F(Desktop, KioskModeLeavesOnlyTheGuardedQuitAndIsKeptUntilAGrownUpTurnsItOff) {
     {
         auto app = open(true);
