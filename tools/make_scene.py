@@ -288,6 +288,7 @@ def skin_arrays(sc, ls):
 # its rounded corners (the layout check in tests/sdl measures it).
 INSET = 40
 MARK = "#ffa726b0"  # a soft glow behind the strip's button of the card on show, in an orange ring
+LIT = "#ffb74dc0"  # an Urdu letter lit while it speaks
 
 
 def card_panel(sc, ls, i, c, rect, mark):
@@ -433,11 +434,19 @@ def urdu_board(sc, urdu):
         letters.append(node(op, [x_right - (col + 1) * cw + 4, 126 + row * ch, cw - 8, ch - 8],
                             image=stretched(sc.pic(f"pictures/skins/backdrop{(row + col) % 6}.png")),
                             button=button(f"audioManager.{op}"),
-                            children=[node("glyph", [0, -4, cw - 8, ch - 40],
+                            children=[lit(sc, cw - 8, ch - 8),
+                                      node("glyph", [0, -4, cw - 8, ch - 40],
                                            text=text(glyph, 80, font="urdu", rtl=True))]))
     kids.append(node("letters", [0, 0, W, H], children=letters))
+    fields = {"Alifaudio": [f"audio/urdu/{int(r['card']):02d}" for r in urdu],
+              "lights": [f"Level1/letters/{r['word']}/lit" for r in urdu]}
     return node("Level1", [0, 0, W, H], shown=False, color="#e8f5e9", children=kids,
-                controllers=[{"class": "audioManager", "fields": {"Alifaudio": [f"audio/urdu/{int(r['card']):02d}" for r in urdu]}}])
+                controllers=[{"class": "audioManager", "fields": fields}])
+
+
+def lit(sc, w, h):
+    """The glow of a letter just pressed, over its tile and under its glyph."""
+    return node("lit", [5, 5, w - 10, h - 10], shown=False, color=LIT, image=stretched(sc.pic("pictures/skins/frame4.png")))
 
 
 def gallery_level(sc, gallery, book, speakers):
@@ -623,23 +632,29 @@ def grown_ups_only(control, path, b):
 
 
 def gate_screen(sc):
-    """The question, the digits typed so far, a pad of ten keys (the gate writes their digits,
-    shuffled for every question) and a close button, on a veil that hides what is under it."""
+    """The question, the digits typed so far, what a wrong answer left, a pad of ten keys (the
+    gate writes their digits, shuffled for every question) with a key that takes back a digit,
+    and a close button, on a veil that hides what is under it."""
+    question_size = 34
     keys = []
     for k in range(10):
         row, col = divmod(k, 5)
-        keys.append(node(f"key{k}", [col * 124, row * 124, 112, 112],
+        keys.append(node(f"key{k}", [col * 116, row * 116, 104, 104],
                          image=stretched(sc.pic(f"pictures/skins/backdrop{(row + col) % 6}.png")),
                          text=text(str(k), 60), button=button("parentalGate.press", arg=k)))
+    keys.append(node("erase", [5 * 116, 0, 104, 220], image=stretched(sc.pic("pictures/skins/backdrop3.png")),
+                     text=text("Erase", question_size), button=button("parentalGate.erase")))
     box = node("box", [240, 50, 800, 620], image=stretched(sc.pic("pictures/ui/panel_bg.png")), children=[
-        node("title", [100, 24, 600, 56], text=text("For grown-ups", 40)),
-        node("question", [40, 90, 720, 100], text=text("", 34)),
-        node("entry", [250, 190, 300, 72], text=text("", 56, "#5e35b1")),
-        node("pad", [90, 276, 620, 236], children=keys),
-        node("hint", [40, 536, 720, 40], text=text("Three wrong answers close this screen for a minute.", 22)),
+        node("title", [100, 20, 600, 56], text=text("For grown-ups", 40)),
+        node("question", [40, 80, 720, 100], text=text("", question_size)),
+        node("entry", [250, 178, 300, 68], text=text("", 56, "#5e35b1")),
+        node("notice", [40, 246, 720, 48], text=text("", question_size, "#c62828")),
+        node("pad", [58, 302, 684, 220], children=keys),
+        node("hint", [40, 556, 720, 40], text=text("Three wrong answers close this screen for a minute.", 22)),
         node("close", [700, 16, 84, 84], image=sc.pic("pictures/ui/quit.png"), button=button("parentalGate.close")),
     ])
-    fields = {"screen": "gate", "question": "gate/box/question", "entry": "gate/box/entry", "pad": "gate/box/pad",
+    fields = {"screen": "gate", "question": "gate/box/question", "entry": "gate/box/entry",
+              "notice": "gate/box/notice", "pad": "gate/box/pad",
               "keys": [f"gate/box/pad/key{k}" for k in range(10)]}
     return node("gate", [0, 0, W, H], shown=False, color="#000000aa", children=[box],
                 controllers=[{"class": "parentalGate", "fields": fields}])
@@ -658,8 +673,9 @@ def record_badge(rect, channel):
 
 def add_record_buttons(nodes, urdu):
     """Appends a record button to every card panel whose lesson narrates it, and to every Urdu
-    letter; returns their paths."""
-    paths = []
+    letter; returns their paths, and the paths of the texts that name their cards (the card's
+    word, the letter's glyph)."""
+    paths, words = [], []
     by_path = dict(walk_paths(nodes))
     for n in nodes:
         for c in n.get("controllers", []):
@@ -676,6 +692,7 @@ def add_record_buttons(nodes, urdu):
                 # inside the frame, clear of the ornament on its corner
                 by_path[panel].setdefault("children", []).append(record_badge([w - 210, 40, 110, 48], channel))
                 paths.append(f"{panel}/record")
+                words.append(f"{panel}/word")
     board = by_path["Level1/letters"]
     channel_of = {r["word"]: f"audio/urdu/{int(r['card']):02d}" for r in urdu}
     for letter in board["children"]:
@@ -684,7 +701,8 @@ def add_record_buttons(nodes, urdu):
             node("record", [w - 50, 0, 50, 28], shown=False, color="#c62828ee",
                  text=text("Rec", 16, "#ffffff"), button=button("voiceRecorder.open", arg=channel_of[letter["name"]])))
         paths.append(f"Level1/letters/{letter['name']}/record")
-    return paths
+        words.append(f"Level1/letters/{letter['name']}/glyph")
+    return paths, words
 
 
 def voice_corner_buttons(corner):
@@ -697,12 +715,13 @@ def voice_corner_buttons(corner):
                                        text=text(label, 24, "#ffffff"), button=button(call)))
 
 
-def recorder_screen(record_paths):
+def recorder_screen(record_paths, word_paths):
     def key(name, x, label, call, shown=True):
         return node(name, [x, 330, 150, 70], shown=shown, color="#5e35b1ff", text=text(label, 26, "#ffffff"),
                     button=button(call))
     box = node("box", [190, 110, 900, 440], color="#fffdf7ff", children=[
         node("title", [40, 20, 820, 60], text=text("Your voice", 40)),
+        node("letter", [740, 4, 120, 92], shown=False, text=text("", 60, font="urdu", rtl=True)),
         node("message", [40, 100, 820, 90], text=text("Press Record and say the word.", 28)),
         node("meter", [100, 210, 700, 40], color="#d1c4e9ff", children=[
             node(f"seg{i}", [i * 70 + 3, 4, 64, 32], shown=False, color="#43a047ff" if i < 7 else "#f9a825ff")
@@ -716,16 +735,17 @@ def recorder_screen(record_paths):
              text=text("Use the built-in voice", 24, "#ffffff"), button=button("voiceRecorder.use_built_in")),
     ])
     b = "recorder/box"
-    fields = {"panel": "recorder", "title": f"{b}/title", "message": f"{b}/message", "meter": [f"{b}/meter/seg{i}" for i in range(10)],
+    fields = {"panel": "recorder", "title": f"{b}/title", "letter": f"{b}/letter", "message": f"{b}/message", "meter": [f"{b}/meter/seg{i}" for i in range(10)],
               "playButton": f"{b}/play", "keepButton": f"{b}/keep", "discardButton": f"{b}/discard",
-              "builtInButton": f"{b}/builtIn", "modeLabel": "level22/recordMode", "recordButtons": record_paths}
+              "builtInButton": f"{b}/builtIn", "modeLabel": "level22/recordMode", "recordButtons": record_paths,
+              "recordWords": word_paths}
     return node("recorder", [0, 0, W, H], shown=False, color="#000000aa", children=[box],
                 controllers=[{"class": "voiceRecorder", "fields": fields}])
 
 
 def record_mode(nodes, urdu, corner):
     voice_corner_buttons(corner)
-    return [recorder_screen(add_record_buttons(nodes, urdu))]
+    return [recorder_screen(*add_record_buttons(nodes, urdu))]
 
 
 def splash(sc):

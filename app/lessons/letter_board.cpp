@@ -46,11 +46,31 @@ void audioManager::sound_letter(int place) {
         if (i != place) Alifaudio[i].stop();
     }
     Alifaudio[place].play();
+    light(place);
+}
+
+// Only the last letter pressed is lit, and each press keeps it lit for the
+// whole time again.
+void audioManager::light(int place) {
+    if (!lights.is_set()) return;
+    if (lit_ >= 0 && lit_ != place) dim(lit_);
+    lights[place].show();
+    lit_ = place;
+    unsigned press = ++presses_;
+    ctx().wait(*this, lit_seconds, "light", [this, place, press] {
+        if (press == presses_) dim(place);
+    });
+}
+
+void audioManager::dim(int place) {
+    lit_ = -1;
+    lights[place].hide();
 }
 
 void register_letter_board(ClassRegistry& classes) {
     ClassBuilder<audioManager> board("audioManager");
     board.field("Alifaudio", &audioManager::Alifaudio);
+    board.field("lights", &audioManager::lights);
     for (int place = 0; place < audioManager::letter_count; ++place) {
         board.op(std::string(letter_table[static_cast<std::size_t>(place)].operation),
                  [place](audioManager& m) { m.sound_letter(place); });

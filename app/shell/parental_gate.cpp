@@ -44,6 +44,7 @@ bool parentalGate::locked() const { return ctx().time() < locked_until_; }
 void parentalGate::ask(const std::string& action) {
     action_ = action;
     screen->show();
+    clear_notice();
     if (locked()) {
         answer_ = 0;
         pad->hide();
@@ -78,6 +79,26 @@ void parentalGate::show_entry() {
     say(*entry, shown);
 }
 
+// The notice is written only when it has something to say or to take
+// back, so a gate answered right the first time traces as it always did.
+void parentalGate::say_wrong() {
+    int left = tries - wrong_;
+    say(*notice, "Not quite, try again (" + number_in_words(left) + (left == 1 ? " try" : " tries") + " left)");
+    noticed_ = true;
+}
+
+void parentalGate::clear_notice() {
+    if (!noticed_) return;
+    say(*notice, "");
+    noticed_ = false;
+}
+
+void parentalGate::erase() {
+    if (answer_ == 0 || !screen->shown() || typed_.empty()) return;
+    typed_.pop_back();
+    show_entry();
+}
+
 void parentalGate::press(float key) {
     if (answer_ == 0 || !screen->shown()) return;
     int k = int(key);
@@ -92,6 +113,7 @@ void parentalGate::press(float key) {
     }
     if (++wrong_ < tries) {
         new_question();
+        say_wrong();
         return;
     }
     wrong_ = 0;
@@ -124,10 +146,12 @@ void parentalGate::register_class(ClassRegistry& classes) {
                     .field("screen", &parentalGate::screen)
                     .field("question", &parentalGate::question)
                     .field("entry", &parentalGate::entry)
+                    .field("notice", &parentalGate::notice)
                     .field("pad", &parentalGate::pad)
                     .field("keys", &parentalGate::keys)
                     .op("ask", &parentalGate::ask)
                     .op("press", &parentalGate::press)
+                    .op("erase", &parentalGate::erase)
                     .op("close", &parentalGate::close)
                     .build());
 }

@@ -5,9 +5,11 @@
 // three hundred and forty-seven"), typed on a pad of ten digit keys that are
 // shuffled for every question. A reader of nine reads it at a glance; a
 // child who cannot read has one chance in a thousand a try. Every question
-// differs from the one before. Three wrong answers since the last right one
+// differs from the one before. A wrong answer says so, with the tries left,
+// and asks a new question; three wrong answers since the last right one
 // close the gate, and it then stays shut for a minute, so that tapping on
-// and on does not add up to a way through.
+// and on does not add up to a way through. A mistyped digit can be taken
+// back before the third one is typed.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,7 @@ public:
     Ref<Node> screen;    // the gate, drawn over everything
     Ref<Node> question;  // a text: the question, or why the gate is shut
     Ref<Node> entry;     // a text: the digits typed so far
+    Ref<Node> notice;    // a text: that the last answer was wrong, and the tries left
     Ref<Node> pad;       // holds the keys; hidden while the gate is shut
     RefArray<Node> keys; // ten keys, each a text showing its digit
 
@@ -39,6 +42,8 @@ public:
     void ask(const std::string& action);
     // Key `key` (0 to 9) of the pad was pressed.
     void press(float key);
+    // Takes back the last digit typed.
+    void erase();
     // The gate's close button: nothing runs.
     void close();
 
@@ -53,6 +58,8 @@ public:
 private:
     void new_question();
     void show_entry();
+    void say_wrong();
+    void clear_notice();
     void run_action();
     bool locked() const;
 
@@ -62,6 +69,7 @@ private:
     int key_digit_[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     std::string typed_;
     int wrong_ = 0;
+    bool noticed_ = false;  // the notice says something
     float locked_until_ = -1;
 };
 

@@ -60,17 +60,36 @@ void voiceRecorder::show_actions() {
     shown(*builtInButton, !have_take && store().has(key_));
 }
 
+// The title names the card by the word it shows, found through the record
+// button that opens this channel; an Urdu letter shows its own glyph, which
+// the title's font has not.
+void voiceRecorder::name_card(const std::string& channel_path) {
+    for (int i = 0; i < recordButtons.length(); ++i) {
+        const Button* b = recordButtons[i].button.get();
+        if (!b || b->click.text != channel_path) continue;
+        Node& word = recordWords[i];
+        if (!word.text) throw Stop(word.path() + " has no text");
+        const TextStyle& shown_text = word.text->style();
+        bool urdu = shown_text.font == "urdu";
+        set_text(title, urdu ? "Your voice for this letter" : "Your voice for " + shown_text.value);
+        if (urdu) {
+            set_text(letter, shown_text.value);
+            letter->show();
+        } else if (letter->shown()) {
+            letter->hide();
+        }
+        return;
+    }
+    throw Stop("no record button opens " + channel_path);
+}
+
 void voiceRecorder::open(const std::string& channel_path) {
     Node* channel = ctx().engine().scene().find(channel_path);
     if (!channel || !channel->audio || !channel->audio->clip) throw Stop("no sound channel at " + channel_path);
     key_ = channel->audio->clip->name();
     take_ = {};
     listening_ = false;
-    // "cards/goat" is the goat; "urdu/00_alif" is alif
-    std::string word = key_.substr(key_.rfind('/') + 1);
-    if (auto digits = word.find_first_not_of("0123456789"); digits > 0 && digits < word.size() && word[digits] == '_')
-        word = word.substr(digits + 1);
-    set_text(title, "Your voice for " + word);
+    name_card(channel_path);
     say(store().has(key_) ? "This card speaks in your voice. Record again, or use the built-in voice."
                           : "Press Record and say the word.");
     show_level(0);
@@ -143,6 +162,7 @@ void voiceRecorder::register_class(ClassRegistry& classes) {
     classes.add(ClassBuilder<voiceRecorder>("voiceRecorder")
                     .field("panel", &voiceRecorder::panel)
                     .field("title", &voiceRecorder::title)
+                    .field("letter", &voiceRecorder::letter)
                     .field("message", &voiceRecorder::message)
                     .field("meter", &voiceRecorder::meter)
                     .field("playButton", &voiceRecorder::playButton)
@@ -151,6 +171,7 @@ void voiceRecorder::register_class(ClassRegistry& classes) {
                     .field("builtInButton", &voiceRecorder::builtInButton)
                     .field("modeLabel", &voiceRecorder::modeLabel)
                     .field("recordButtons", &voiceRecorder::recordButtons)
+                    .field("recordWords", &voiceRecorder::recordWords)
                     .op("toggle_mode", &voiceRecorder::toggle_mode)
                     .op("open", &voiceRecorder::open)
                     .op("record", &voiceRecorder::record)

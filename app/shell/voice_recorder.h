@@ -16,12 +16,14 @@ namespace kc {
 class voiceRecorder : public Controller {
 public:
     Ref<Node> panel;               // the recorder, drawn over everything
-    Ref<Node> title;               // a text naming the sound
+    Ref<Node> title;               // a text naming the card
+    Ref<Node> letter;              // an Urdu letter's own glyph beside the title, shown for the letters
     Ref<Node> message;             // a text: what to do, or what went wrong
     RefArray<Node> meter;          // segments, left to right, lit by the input level
     Ref<Node> playButton, keepButton, discardButton, builtInButton;
     Ref<Node> modeLabel;           // a text: "Record voices: on" or "... off"
     RefArray<Node> recordButtons;  // shown only in record mode
+    RefArray<Node> recordWords;    // the text each record button's card shows, in the same order
 
     void start() override;
     void tick() override;
@@ -41,6 +43,7 @@ public:
 private:
     void say(const std::string& text);
     void show_actions();
+    void name_card(const std::string& channel_path);
     void show_level(float level);
     RecordingStore& store();
 

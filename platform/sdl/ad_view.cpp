@@ -58,23 +58,38 @@ std::vector<Box> AdView::banner_boxes(Box design) const {
     return out;
 }
 
-Box AdView::close_box(Box design) const {
-    float side = std::max(kCloseSide, design.h * 0.1f);
+Box AdView::close_box(Box design, float scale) const {
+    float side = std::max({kCloseSide, design.h * 0.1f, kCloseWindowPixels / std::max(scale, 0.01f)});
     return Box{design.x + design.w - side - 16, design.y + 16, side, side};
 }
 
-bool AdView::press(Point p, Box design) {
-    if (!fullscreen_) return false;
-    if (fullscreen_->closable && close_box(design).contains(p.x, p.y)) {
-        auto closed = std::move(fullscreen_->on_closed);
-        fullscreen_.reset();
-        changed_();
-        if (closed) run_("closed", closed);
-    }
+bool AdView::close() {
+    if (!fullscreen_ || !fullscreen_->closable) return false;
+    auto closed = std::move(fullscreen_->on_closed);
+    fullscreen_.reset();
+    changed_();
+    if (closed) run_("closed", closed);
     return true;
 }
 
-void AdView::draw(SceneRenderer& r, Box design) {
+bool AdView::press(Point p, Box design, float scale) {
+    if (!fullscreen_) return false;
+    if (close_box(design, scale).contains(p.x, p.y)) close();
+    return true;
+}
+
+bool AdView::take_key(SDL_Keycode key, bool down, bool repeat, bool closes) {
+    if (closing_key_ == key) {
+        if (!down) closing_key_.reset();
+        if (!down || repeat) return true;
+        closing_key_.reset();  // pressed anew: its release was lost
+    }
+    if (!fullscreen_ || !closes || !down) return false;
+    if (!repeat && close()) closing_key_ = key;
+    return true;
+}
+
+void AdView::draw(SceneRenderer& r, Box design, float scale) {
     for (const Box& strip : banner_boxes(design)) {
         r.fill(strip, Color{255, 213, 79, 255});
         r.outline(strip, Color{120, 90, 0, 255}, 2);
@@ -93,7 +108,7 @@ void AdView::draw(SceneRenderer& r, Box design) {
                 Color{255, 213, 79, 255});
     }
     if (fullscreen_->closable) {
-        Box close = close_box(design);
+        Box close = close_box(design, scale);
         r.fill(close, Color{255, 255, 255, 255});
         r.label("X", close, close.h * 0.7f, Color{32, 40, 64, 255});
     }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "platform/content_arrival.h"
@@ -131,6 +132,7 @@ struct SdlApp::Impl {
     Node* focused = nullptr;
     int exit_status = 0;
     bool kiosk = false;
+    SDL_Rect windowed{};  // where the window goes back to when it leaves full screen
 
     Impl(const SdlOptions& o, const std::string& content, const ClassRegistry& classes, Engine::Setup setup,
          const SdlHost& h);
@@ -154,6 +156,7 @@ struct SdlApp::Impl {
     void update_screen_size();
     void follow_settings();
     void toggle_fullscreen();
+    void set_fullscreen(bool full);
     void paint();
     void draw();
     bool save_screenshot();
@@ -248,10 +251,16 @@ SdlApp::Impl::~Impl() {
 void SdlApp::Impl::open_window() {
     libraries.emplace();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (host.opengl_window) flags |= SDL_WINDOW_OPENGL;
-    window = SDL_CreateWindow("Kidcards", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                              options.height, flags);
+    windowed = SDL_Rect{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), options.width, options.height};
+    SDL_Rect where = windowed;
+    // Made over the whole display, the window has the display's size also
+    // where no window manager makes it full screen (see set_fullscreen).
+    if (options.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_GetDisplayBounds(0, &where);
+    }
+    window = SDL_CreateWindow("Kidcards", where.x, where.y, where.w, where.h, flags);
     if (!window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
     window_owner.reset(window);
@@ -287,7 +296,7 @@ void SdlApp::Impl::follow_settings() {
     bool want_kiosk = settings::kiosk.on(*prefs);
     if (want_kiosk != kiosk) {
         kiosk = want_kiosk;
-        if (kiosk) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (kiosk) set_fullscreen(true);
         SDL_SetWindowMouseGrab(window, kiosk ? SDL_TRUE : SDL_FALSE);
         // The keyboard too, so that the desktop's own shortcuts (Alt-Tab) stay in the app.
         SDL_SetWindowKeyboardGrab(window, kiosk ? SDL_TRUE : SDL_FALSE);
@@ -298,10 +307,31 @@ void SdlApp::Impl::follow_settings() {
 }
 
 void SdlApp::Impl::toggle_fullscreen() {
-    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    update_screen_size();
+    set_fullscreen(!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN));
     backend->mark_dirty();
+}
+
+// On X11 it is the window manager that makes a window full screen; with
+// none, the window keeps its size while SDL takes it for the display's, and
+// a display-sized drawing is cut to the window. So the window is first
+// moved and sized over its display itself, and put back on leaving.
+void SdlApp::Impl::set_fullscreen(bool full) {
+    bool was_full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool x11 = driver && std::string_view(driver) == "x11";
+    SDL_Rect display;
+    if (x11 && full && !was_full && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &display) == 0) {
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+        SDL_SetWindowPosition(window, display.x, display.y);
+        SDL_SetWindowSize(window, display.w, display.h);
+    }
+    SDL_SetWindowFullscreen(window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (x11 && !full && was_full) {
+        SDL_SetWindowSize(window, windowed.w, windowed.h);
+        SDL_SetWindowPosition(window, windowed.x, windowed.y);
+    }
+    update_screen_size();
 }
 
 Box SdlApp::Impl::design_box() const {
@@ -349,7 +379,7 @@ void SdlApp::Impl::paint() {
     painter->begin(letterbox(), design_box());
     painter->draw_scene(layout_scene(engine->scene()), engine->scene().base_dir, focused);
     painter->no_clip();
-    ads->draw(*painter, design_box());
+    ads->draw(*painter, design_box(), letterbox().scale);
 }
 
 void SdlApp::Impl::draw() {
@@ -458,7 +488,10 @@ void SdlApp::Impl::handle_window(const SDL_WindowEvent& e) {
 void SdlApp::Impl::handle_key(const SDL_KeyboardEvent& e) {
     SDL_Keycode key = e.keysym.sym;
     bool down = e.type == SDL_KEYDOWN;
-    if (key == SDLK_AC_BACK || (key == SDLK_ESCAPE && options.android)) {
+    bool back = key == SDLK_AC_BACK || (key == SDLK_ESCAPE && options.android);
+    // As on a phone, the back key closes a full-screen ad; so do Escape and Backspace.
+    if (ads->take_key(key, down, e.repeat, back || key == SDLK_ESCAPE || key == SDLK_BACKSPACE)) return;
+    if (back) {
         backend->set_back_key(down);
         engine->input_changed();
         return;
@@ -511,7 +544,7 @@ void SdlApp::Impl::move_focus(int direction) {
 
 void SdlApp::Impl::press(Point window_px) {
     Point p = to_design(window_px);
-    if (ads->press(p, design_box())) return;
+    if (ads->press(p, design_box(), letterbox().scale)) return;
     auto placed = layout_scene(engine->scene());
     PointerHit hit = hit_test(placed, p);
     SDL_FingerID finger = pointer.finger;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 
@@ -14,16 +15,21 @@ using Lines = std::vector<std::string>;
 const ClassRegistry& board_classes() { return classes_of<register_letter_board>(); }
 
 // A board whose Alifaudio holds `channels` entries (board/c0, board/c1, ...),
-// next to a background music channel that the board must leave alone.
-std::string board_scene(int channels, std::optional<int> missing_entry = std::nullopt) {
-    std::string entries, nodes = R"({"name": "music", "audio": {}})";
+// next to a background music channel that the board must leave alone; with
+// `lit`, a light for each (board/lit0, ...).
+std::string board_scene(int channels, std::optional<int> missing_entry = std::nullopt, bool lit = false) {
+    std::string entries, lights, nodes = R"({"name": "music", "audio": {}})";
     for (int i = 0; i < channels; ++i) {
-        std::string path = "\"board/c" + std::to_string(i) + "\"";
+        std::string n = std::to_string(i), path = "\"board/c" + n + "\"";
         entries += (i ? ", " : "") + (missing_entry == i ? std::string("null") : path);
-        nodes += R"(, {"name": "c)" + std::to_string(i) + R"(", "audio": {}})";
+        nodes += R"(, {"name": "c)" + n + R"(", "audio": {}})";
+        if (!lit) continue;
+        lights += (i ? ", " : "") + std::string("\"board/lit") + n + "\"";
+        nodes += R"(, {"name": "lit)" + n + R"(", "shown": false})";
     }
-    return R"({"nodes": [{"name": "board", "controllers": [{"class": "audioManager", "fields": {"Alifaudio": [)" +
-           entries + "]}}], \"children\": [" + nodes + "]}]}";
+    std::string fields = R"("Alifaudio": [)" + entries + "]" + (lit ? R"(, "lights": [)" + lights + "]" : "");
+    return R"({"nodes": [{"name": "board", "controllers": [{"class": "audioManager", "fields": {)" + fields +
+           "}}], \"children\": [" + nodes + "]}]}";
 }
 
 // "stop board/cI" for I in [from, to) except `skip`, then the given ending.
@@ -79,6 +85,32 @@ TEST(LetterBoard, StopBoundsWithShorterAndLongerArrays) {
     for (const auto& c : cases) {
         EXPECT_EQ(press(board_scene(c.channels), c.letter), c.expected) << c.letter << " on " << c.channels;
     }
+}
+
+// Only the letter pressed last is lit, for lit_seconds from its last press.
+TEST(LetterBoard, ThePressedLetterLightsUpForAMoment) {
+    auto lit_lines = [](const std::string& script) {
+        auto r = run_trace(board_classes(), board_scene(3, std::nullopt, true), script);
+        EXPECT_EQ(r.status, 0) << r.errors;
+        Lines out;
+        for (const auto& l : r.lines)
+            if (l.find("lit") != std::string::npos || l.starts_with("frame ")) out.push_back(l);
+        return out;
+    };
+    // 0.6 s is 36 frames: pressed at frame 0, dimmed at frame 36.
+    Lines once = lit_lines("call audioManager.alif\nwait 1");
+    EXPECT_EQ(once.front(), "show board/lit0");
+    auto hidden = std::find(once.begin(), once.end(), "hide board/lit0");
+    ASSERT_NE(hidden, once.end());
+    EXPECT_EQ(*(hidden - 1), "frame 36");
+    EXPECT_EQ(std::count(once.begin(), once.end(), "hide board/lit0"), 1);
+
+    EXPECT_EQ(without_frames(lit_lines("call audioManager.alif\ntick\ncall audioManager.bay\nwait 1")),
+              (Lines{"show board/lit0", "hide board/lit0", "show board/lit1", "hide board/lit1"}));
+    // Pressed again before it dims: lit until 0.6 s after the second press.
+    Lines twice = lit_lines("call audioManager.bay\nwait 0.5\ncall audioManager.bay\nwait 1");
+    EXPECT_EQ(without_frames(twice), (Lines{"show board/lit1", "show board/lit1", "hide board/lit1"}));
+    EXPECT_EQ(*(std::find(twice.begin(), twice.end(), "hide board/lit1") - 1), "frame 66");
 }
 
 TEST(LetterBoard, AMissingArrayOrEntryStopsThePressWhereItIsUsed) {

@@ -69,7 +69,7 @@ TEST_F(Recorder, ATakeKeptOnTheThirdAnimalCardStaysAfterARestartUntilTheBuiltInV
                  "click recorder/box/keep\ntick\nclick recorder/box/close\nrestart\nwait 1.5\n"
                  "click menu/levels/level6\ntick\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_TRUE(contains(r.lines, "text recorder/box/title Your voice for goat"));
+    EXPECT_TRUE(contains(r.lines, "text recorder/box/title Your voice for Goat"));
     EXPECT_TRUE(contains(r.lines, "text recorder/box/message Play it, then keep it or discard it."));
     EXPECT_TRUE(contains(r.lines, "log info kept the recording of cards/goat (1.10 s)"));
     auto kept = root / "recordings/cards/goat.wav";
@@ -85,6 +85,28 @@ TEST_F(Recorder, ATakeKeptOnTheThirdAnimalCardStaysAfterARestartUntilTheBuiltInV
     EXPECT_TRUE(contains(r.lines, "show recorder/box/builtIn"));
     EXPECT_TRUE(contains(r.lines, "log info removed the recording of cards/goat; the built-in voice plays again"));
     EXPECT_FALSE(fs::exists(kept));
+}
+
+TEST_F(Recorder, TheTitleNamesTheCardByTheWordItShows) {
+    const std::pair<const char*, const char*> cards[] = {
+        {"audio/colorsViewr/0", "Your voice for Red"},
+        {"audio/comparisons/0", "Your voice for Big and small"},
+        {"audio/level2/0", "Your voice for A for apple"},
+        {"audio/spellWithAlphabets/0", "Your voice for Ant"},
+    };
+    for (auto [channel, title] : cards) {
+        auto r = run(std::string("call voiceRecorder.open ") + channel + "\n");
+        ASSERT_EQ(r.status, 0) << r.errors;
+        EXPECT_TRUE(contains(r.lines, std::string("text recorder/box/title ") + title)) << channel;
+        EXPECT_FALSE(contains(r.lines, "show recorder/box/letter")) << channel;
+    }
+    // An Urdu letter's glyph is drawn in its own font beside the title, and goes with the next card.
+    auto r = run("call voiceRecorder.open audio/urdu/00\ncall voiceRecorder.open audio/colorsViewr/0\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(contains(r.lines, "text recorder/box/title Your voice for this letter"));
+    EXPECT_TRUE(contains(r.lines, "text recorder/box/letter ا"));
+    EXPECT_TRUE(contains(r.lines, "show recorder/box/letter"));
+    EXPECT_TRUE(contains(r.lines, "hide recorder/box/letter"));
 }
 
 TEST_F(Recorder, DiscardKeepsNothingAndNoMicrophoneSaysSo) {

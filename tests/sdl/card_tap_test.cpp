@@ -156,8 +156,7 @@ TEST_F(CardTap, InRecordModeAPressOnACardsBadgeOpensTheRecorderOnThatCard) {
     ASSERT_TRUE(engine.click(*engine.scene().find("level6/b")));  // the second card, whose badge is pressed
     ASSERT_EQ(app.run(), 0);
     ASSERT_TRUE(engine.scene().find("recorder")->active()) << "the badge took the press";
-    EXPECT_EQ(engine.scene().find("recorder/box/title")->text->style().value, "Your voice for " +
-              engine.scene().find("audio/animals/1")->audio->clip->name().substr(6));  // cards/NAME
+    EXPECT_EQ(engine.scene().find("recorder/box/title")->text->style().value, "Your voice for Buffalo");
 }
 
 }  // namespace

@@ -107,6 +107,27 @@ TEST_F(Desktop, F11TogglesFullScreenAndMMutesAndIsKeptAcrossRestarts) {
     EXPECT_FALSE(again->state().muted);
 }
 
+// The layout follows the size the window has: the display's in full screen
+// (also with no window manager, as under a bare X server), its own again after.
+TEST_F(Desktop, FullScreenLaysOutForTheDisplayAndLeavingItForTheWindowAgain) {
+    auto app = open();
+    ASSERT_TRUE(app->step());
+    if (!real_display()) GTEST_SKIP() << "SDL's dummy driver has no full screen";
+    auto screen = [&] { return app->engine().ctx().screen(); };
+    EXPECT_EQ(screen().width, 1280);
+    EXPECT_EQ(screen().height, 720);
+    SDL_Rect display;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    key(SDLK_F11);
+    for (int i = 0; i < 3; ++i) app->step();
+    EXPECT_EQ(screen().width, display.w);
+    EXPECT_EQ(screen().height, display.h);
+    key(SDLK_F11);
+    for (int i = 0; i < 3; ++i) app->step();
+    EXPECT_EQ(screen().width, 1280);
+    EXPECT_EQ(screen().height, 720);
+}
+
 TEST_F(Desktop, KioskModeLeavesOnlyTheGuardedQuitAndIsKeptUntilAGrownUpTurnsItOff) {
     {
         auto app = open(true);
@@ -140,6 +161,71 @@ TEST_F(Desktop, KioskModeLeavesOnlyTheGuardedQuitAndIsKeptUntilAGrownUpTurnsItOf
     EXPECT_FALSE(app->state().pointer_grabbed);
     close_window();
     EXPECT_FALSE(app->step());
+}
+
+// One press of a key that closes the ad does that and nothing more: the level
+// under the ad keeps it, as on a phone whose back key closes a full-screen ad.
+TEST_F(Desktop, EscapeBackspaceAndTheBackKeyCloseAFullScreenAdAndReachNothingUnderIt) {
+    for (auto [android, code] : {std::pair{false, SDLK_ESCAPE}, {false, SDLK_BACKSPACE}, {true, SDLK_AC_BACK},
+                                 {true, SDLK_ESCAPE}}) {
+        SdlOptions o = options();
+        o.android = android;
+        SdlApp app(o, KIDCARDS_CONTENT_DIR, app_classes(), install_app_services);
+        ASSERT_TRUE(app.step());
+        AdDisplay& display = *app.engine().ctx().backend().ad_display();
+        {
+            app.engine().click(node(app, "menu/level1"));
+            int closed = 0;
+            display.show_fullscreen(FullscreenAd::interstitial, {}, [&] { ++closed; });
+            key(code);
+            for (int i = 0; i < 3; ++i) ASSERT_TRUE(app.step());
+            EXPECT_EQ(closed, 1) << SDL_GetKeyName(code);
+            EXPECT_TRUE(node(app, "Level1").shown()) << SDL_GetKeyName(code) << " reached the level under the ad";
+            // The next press is the app's again (the fixture's back key also quits).
+            key(code);
+            for (int i = 0; i < 3 && app.step(); ++i) {
+            }
+            EXPECT_FALSE(node(app, "Level1").shown()) << SDL_GetKeyName(code);
+        }
+    }
+}
+
+TEST(AdView, TheKeyThatClosesTheAdIsItsUntilReleased) {
+    AdView ads([](const char*, const std::function<void()>& f) { f(); }, [] {});
+    EXPECT_FALSE(ads.take_key(SDLK_ESCAPE, true, false, true)) << "no ad: the app's";
+    int closed = 0;
+    ads.show_fullscreen(FullscreenAd::interstitial, {}, [&] { ++closed; });
+    EXPECT_FALSE(ads.take_key(SDLK_m, true, false, false)) << "a key that does not close it";
+    EXPECT_TRUE(ads.take_key(SDLK_ESCAPE, true, true, true)) << "a repeat of a key held before the ad";
+    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(ads.take_key(SDLK_ESCAPE, true, false, true));
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(ads.take_key(SDLK_ESCAPE, true, true, true)) << "its repeats";
+    EXPECT_TRUE(ads.take_key(SDLK_ESCAPE, false, false, true)) << "its release";
+    EXPECT_FALSE(ads.take_key(SDLK_ESCAPE, true, false, true));
+    // A rewarded ad closes only once its countdown is over, as its button appears only then.
+    ads.show_fullscreen(FullscreenAd::rewarded, {}, [&] { ++closed; });
+    EXPECT_TRUE(ads.take_key(SDLK_BACKSPACE, true, false, true));
+    EXPECT_FALSE(ads.take_key(SDLK_BACKSPACE, false, false, true));
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(ads.covers_app());
+}
+
+TEST(AdView, TheCloseButtonIsAtLeast48WindowPixelsAndInsideTheAppAtAnySize) {
+    AdView ads([](const char*, const std::function<void()>& f) { f(); }, [] {});
+    ads.show_fullscreen(FullscreenAd::interstitial, {}, {});
+    const Box design{0, 0, 1280, 720};
+    for (auto [w, h] : {std::pair{640, 360}, {800, 450}, {1280, 720}, {1920, 1080}, {360, 640}, {800, 1280}}) {
+        Letterbox l = Letterbox::fit(w, h, 1280, 720);
+        Box app = l.to_window(design), close = l.to_window(ads.close_box(design, l.scale));
+        EXPECT_GE(close.w, AdView::kCloseWindowPixels - 0.01f) << w << "x" << h;
+        EXPECT_GE(close.h, AdView::kCloseWindowPixels - 0.01f) << w << "x" << h;
+        EXPECT_LE(close.x + close.w, app.x + app.w) << w << "x" << h;
+        EXPECT_GE(close.y, app.y) << w << "x" << h;
+        EXPECT_TRUE(ads.press(l.to_design(Point{close.centre_x(), close.centre_y()}), design, l.scale));
+        EXPECT_FALSE(ads.covers_app()) << w << "x" << h << ": a press in the middle of the X closes it";
+        ads.show_fullscreen(FullscreenAd::interstitial, {}, {});
+    }
 }
 
 TEST(AdView, TheBannerHasAStripOfItsOwnThatCoversNothingOfTheApp) {

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -54,6 +55,33 @@ TEST(Screenshots, SplashMenuAndLevelAreDrawnAndDiffer) {
     }
     EXPECT_GT(share_changed(*shots[0], *shots[1]), 0.2) << "the menu looks like the splash";
     EXPECT_GT(share_changed(*shots[1], *shots[2]), 0.2) << "the click on a level button changed too little";
+}
+
+// tests/sdl/fullscreen.sh: the screen as the X server shows it, and the
+// program's own drawing, in full screen with no window manager.
+TEST(FullScreen, TheScreenShowsTheWholeDesignLetterboxed) {
+    const char* dir = std::getenv("KIDCARDS_FULLSCREEN_SHOTS");
+    if (!dir) GTEST_SKIP() << "run by tests/sdl/fullscreen.sh, which saves the screenshots first";
+    for (const char* mode : {"fullscreen", "kiosk"}) {
+        SurfacePtr screen = load_rgba(std::string(dir) + "/screen-" + mode + ".png");
+        SurfacePtr drawn = load_rgba(std::string(dir) + "/drawn-" + mode + ".png");
+        ASSERT_TRUE(screen && drawn) << mode << ": " << IMG_GetError();
+        ASSERT_EQ(drawn->w, screen->w) << mode << ": the program drew for another size than the screen's";
+        ASSERT_EQ(drawn->h, screen->h) << mode;
+        EXPECT_LT(share_changed(*screen, *drawn), 0.01) << mode << ": the screen does not show what was drawn";
+        // The design (16:9) is as large as the screen allows, centred, with
+        // even bars beside it; the bars are all one colour.
+        double scale = std::min(screen->w / 1280.0, screen->h / 720.0);
+        int w = int(1280 * scale), h = int(720 * scale), x = (screen->w - w) / 2, y = (screen->h - h) / 2;
+        Uint32 bar = pixel(*screen, 0, 0);
+        for (auto [px, py] : {std::pair{0, 0}, {screen->w - 1, screen->h - 1}, {x / 2, y / 2},
+                              {screen->w - 1 - x / 2, screen->h - 1 - y / 2}})
+            EXPECT_EQ(pixel(*screen, px, py), bar) << mode << ": the bar at " << px << "," << py;
+        EXPECT_NE(pixel(*screen, x + w / 2, y + 2), bar) << mode << ": the design's top edge is drawn";
+        EXPECT_NE(pixel(*screen, x + w / 2, y + h - 3), bar) << mode << ": and its bottom edge";
+        EXPECT_NE(pixel(*screen, x + 2, y + h / 2), bar) << mode << ": and its left edge";
+        EXPECT_NE(pixel(*screen, x + w - 3, y + h / 2), bar) << mode << ": and its right edge";
+    }
 }
 
 }  // namespace

@@ -29,12 +29,13 @@ std::string gate_scene() {
        "children": [{"name": "then", "shown": false, "button": {"call": "quit.quiting"}}]},
       {"name": "gate", "shown": false,
        "controllers": [{"class": "parentalGate", "fields": {
-          "screen": "gate", "question": "gate/question", "entry": "gate/entry", "pad": "gate/pad",
+          "screen": "gate", "question": "gate/question", "entry": "gate/entry", "notice": "gate/notice",
+          "pad": "gate/pad",
           "keys": ["gate/pad/key0", "gate/pad/key1", "gate/pad/key2", "gate/pad/key3", "gate/pad/key4",
                    "gate/pad/key5", "gate/pad/key6", "gate/pad/key7", "gate/pad/key8", "gate/pad/key9"]}}],
        "children": [
-          {"name": "question", "text": "?"}, {"name": "entry", "text": "?"},
-          {"name": "pad", "children": [)" + keys + R"(]},
+          {"name": "question", "text": "?"}, {"name": "entry", "text": "?"}, {"name": "notice", "text": ""},
+          {"name": "pad", "children": [)" + keys + R"(, {"name": "erase", "button": {"call": "parentalGate.erase"}}]},
           {"name": "close", "button": {"call": "parentalGate.close"}}]}
     ]})";
 }
@@ -86,9 +87,9 @@ public:
         if (!engine_.click(*engine_.scene().find(path))) return {"ignored click " + path};
         return take();
     }
-    std::vector<std::string> type(int number) {
+    std::vector<std::string> type(int number) { return type(std::to_string(number)); }
+    std::vector<std::string> type(const std::string& digits) {
         std::vector<std::string> lines;
-        std::string digits = std::to_string(number);
         for (char d : digits) {
             auto l = click("gate/pad/" + key_of_digit_.at(d - '0'));
             lines.insert(lines.end(), l.begin(), l.end());
@@ -226,6 +227,35 @@ TEST(ParentalGate, AWrongAnswerAsksAgainAndTheThirdClosesTheGateForAMinute) {
     EXPECT_TRUE(contains(open, "show gate/pad"));
     EXPECT_GE(rig.asked(), 100);
     EXPECT_EQ(rig.answer().back(), "url https://example.org/page");
+}
+
+TEST(ParentalGate, AWrongAnswerSaysSoWithTheTriesLeftUntilTheGateOpensAgain) {
+    GateRig rig;
+    EXPECT_FALSE(has_prefix(rig.click("facebook"), "text gate/notice")) << "nothing to say before an answer";
+    EXPECT_EQ(rig.answer_wrong().back(), "text gate/notice Not quite, try again (two tries left)");
+    EXPECT_EQ(rig.answer_wrong().back(), "text gate/notice Not quite, try again (one try left)");
+    rig.click("gate/close");
+    // Opened again: a fresh question with nothing said yet, and the count goes on.
+    auto again = rig.click("facebook");
+    EXPECT_TRUE(contains(again, "text gate/notice "));
+    auto third = rig.answer_wrong();
+    EXPECT_TRUE(contains(third, "hide gate")) << "the third wrong answer closes the gate";
+    EXPECT_FALSE(has_prefix(third, "text gate/notice"));
+}
+
+TEST(ParentalGate, EraseTakesBackTheLastDigitTyped) {
+    using Lines = std::vector<std::string>;
+    GateRig rig;
+    rig.click("facebook");
+    std::string asked = std::to_string(rig.asked());
+    std::string slip(1, asked[1] == '9' ? '0' : char(asked[1] + 1));
+    EXPECT_TRUE(rig.click("gate/pad/erase").empty()) << "nothing typed, nothing to take back";
+    rig.type(slip);
+    EXPECT_EQ(rig.click("gate/pad/erase"), Lines{"text gate/entry _ _ _"});
+    rig.type(asked.substr(0, 1) + slip);
+    EXPECT_EQ(rig.click("gate/pad/erase"), Lines{"text gate/entry " + asked.substr(0, 1) + " _ _"});
+    EXPECT_EQ(rig.type(asked.substr(1)).back(), "url https://example.org/page");
+    EXPECT_EQ(rig.click("gate/pad/erase"), Lines{"ignored click gate/pad/erase"}) << "the gate has closed";
 }
 
 TEST(ParentalGate, ARightAnswerForgivesTheWrongOnesBeforeIt) {
