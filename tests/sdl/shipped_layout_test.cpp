@@ -7,8 +7,8 @@
 // it is in or out of it, and under no opaque pixel of a frame, ornament or
 // other picture, fill or text drawn over it. A text whose box holds one line
 // must not wrap, nor be drawn smaller than the others of its role (the
-// letters of the 26 cards, the words of the menu); a text, and a button, on a
-// tile or panel keeps a margin from its edge. Checked at the design size, at
+// letters of the 26 cards, the words of the menu); a text on a tile or panel,
+// and a tile on a panel or background, keeps a margin from its edge. Checked at the design size, at
 // the smallest window and at 1920 x 1080, where no picture may be drawn
 // larger than its file; every button a child presses is at least 90 x 90
 // design pixels.
@@ -38,8 +38,9 @@ namespace {
 
 const std::string kContent = KIDCARDS_CONTENT_DIR;
 constexpr float kMinTarget = 90;  // design pixels a child's finger needs
-// Design pixels between a button and the edge of the tile or panel it is on:
-// past the rim that the shipped tiles draw around themselves.
+// Design pixels between a tile that is a button and the edge of the panel or
+// background it is on: past the rim that the shipped tiles draw around
+// themselves. (A round button may sit on a panel's corner.)
 constexpr float kButtonMargin = 12;
 // A text's glyphs keep a tenth of its size (6 design pixels at least) from
 // the edge of the tile it is on.
@@ -333,8 +334,9 @@ std::vector<std::string> layout_faults(const Scene& scene, Measure& measure, Win
                                  " " + box_text(tile.picture ? tile.d->picture : tile.d->p->box) + at);
             if (sizes) sizes->push_back(TextSize{role_of(n) + at, n.path(), t.size});
         }
-        if (n.button && (d.mask || n.color.a > 0)) {
-            const Box b = d.mask ? d.picture : d.p->box;
+        // a tile (a stretched picture, or a fill) that is a button, on a panel or a background
+        if (n.button && ((d.mask && !n.image->preserve_aspect) || n.color.a > 0)) {
+            const Box b = d.p->box;
             const Tile tile = tile_under(drawn, i, false, b.centre_x(), b.centre_y(), screen);
             if (tile.d && !on_opaque(*tile.d, grown(b, kButtonMargin), tile.picture))
                 faults.push_back(n.path() + ": a button at " + box_text(b) + ", closer than " +
@@ -467,6 +469,7 @@ TEST_F(LayoutCheck, EveryScreenOfTheShippedSceneShowsEveryTextAndPictureWhole) {
                 for (int step = 1; step <= 8; ++step) {
                     ASSERT_TRUE(click(button));
                     check(std::string(button) + " x" + std::to_string(step));
+                    ++screens;
                 }
         }
         if (node == "level22" && click("level22/sound")) {
