@@ -6,12 +6,12 @@
 // picture by its aspect. Each must lie on the screen, whole in the scroll view
 // it is in or out of it, and under no opaque pixel of a frame, ornament or
 // other picture, fill or text drawn over it. A text whose box holds one line
-// must not wrap, nor be drawn smaller than the others of its role (the
-// letters of the 26 cards, the words of the menu); a text on a tile or panel,
-// and a tile on a panel or background, keeps a margin from its edge. Checked at the design size, at
-// the smallest window and at 1920 x 1080, where no picture may be drawn
-// larger than its file; every button a child presses is at least 90 x 90
-// design pixels.
+// must not wrap, and no text may be drawn smaller than the others of its
+// role (the letters of the 26 cards, the words of the menu); a text on a tile
+// or panel, and a tile on a panel or background, keeps a margin from its
+// edge. Checked at the design size, at the smallest window and at 1920 x
+// 1080, where no picture may be drawn larger than its file; every button a
+// child presses is at least 90 x 90 design pixels.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
