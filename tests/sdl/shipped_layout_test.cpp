@@ -17,12 +17,12 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -202,11 +202,20 @@ struct TextSize {
     float size;
 };
 
-std::string without_numbers(const std::string& s) { return std::regex_replace(s, std::regex("[0-9]+"), "#"); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// "level2/panels/card12" -> "level#/panels/card#"
+std::string without_numbers(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (!is_digit(s[i])) out += s[i];
+        else if (i == 0 || !is_digit(s[i - 1])) out += '#';
+    return out;
+}
 
 std::string role_of(const Node& n) {
     const std::string parent = n.parent() ? without_numbers(n.parent()->path()) : "";
-    const bool numbered = std::regex_search(n.name(), std::regex("[0-9]"));
+    const bool numbered = std::any_of(n.name().begin(), n.name().end(), is_digit);
     const TextStyle& style = n.text->style();
     std::ostringstream out;
     out << parent << '/' << (numbered ? without_numbers(n.name()) : "*") << " (" << style.font << ' ' << style.size << ')';
