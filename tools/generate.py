@@ -17,6 +17,8 @@ The manifest has one row per asset.  Columns:
   emoji      how the picture is drawn:
                hex code points ("1f9d1 200d 1f373")  an emoji
                pair:A|B (parts may end in @size)     emoji side by side
+               group:A@X;Y;S|B@X;Y;S                  emoji overlapping, each in a square at
+                                                      X, Y of side S (fractions of the picture)
                shape:NAME:RRGGBB                      a drawn shape
                blob:RRGGBB                            a paint drop of a colour
                tile:RRGGBB[:EMOJI[|EMOJI..][@top]]    a rounded card
@@ -109,6 +111,8 @@ def picture_job(recipe, out, kind, name):
     head, _, rest = recipe.partition(":")
     if head == "pair":
         return ["row", out, w, h, rest]
+    if head == "group":
+        return ["group", out, w, rest]
     if head == "count":
         n, emoji = rest.split(":")
         return ["count", out, w, n, emoji]
@@ -138,7 +142,7 @@ def picture_job(recipe, out, kind, name):
 def emoji_in(recipe):
     """The emoji code point sequences a recipe draws."""
     head, _, rest = recipe.partition(":")
-    if head == "pair":
+    if head in ("pair", "group"):
         return [p.split("@")[0] for p in rest.split("|")]
     if head == "count":
         return [rest.split(":")[1]]

@@ -287,6 +287,7 @@ def skin_arrays(sc, ls):
 # Inside a card, what is drawn keeps INSET design pixels clear of the frame's border and
 # its rounded corners (the layout check in tests/sdl measures it).
 INSET = 40
+LETTER_W = 124  # the big letter's box at the card's top left: "Mm" whole at 64 pixels, on one line
 MARK = "#ffa726b0"  # a soft glow behind the strip's button of the card on show, in an orange ring
 LIT = "#ffb74dc0"  # an Urdu letter lit while it speaks
 
@@ -301,7 +302,7 @@ def card_panel(sc, ls, i, c, rect, mark):
         kids.append(node("picture", [INSET - 8, INSET - 8, w - 2 * INSET + 16, h - 2 * INSET + 16],
                          image=stretched(picture)))
         top = 0.36 * (h - 2 * INSET)
-        kids.append(node("word", [INSET, INSET + top, inner, h - 2 * INSET - top], text=text(c["word"], 84)))
+        kids.append(node("word", [INSET, INSET + top, inner, h - 2 * INSET - top], text=text(c["word"], 76)))
     elif ls.style == "pair":
         # two things side by side, nearly as wide as the card (clear of the ornament's corner)
         pw = inner - 60
@@ -313,10 +314,10 @@ def card_panel(sc, ls, i, c, rect, mark):
         if ls.style == "spell":
             size = h - 2 * INSET - 160
         else:
-            size = min(inner - (200 if ls.letters else 0), h - 2 * INSET - 100)
+            size = min(inner - (2 * LETTER_W if ls.letters else 0), h - 2 * INSET - 100)
         kids.append(node("picture", [(w - size) / 2, INSET, size, size], image=picture))
         if ls.letters:
-            kids.append(node("letter", [INSET, INSET, 100, 90], text=text(chr(65 + i) + chr(97 + i), 64, "#d84315")))
+            kids.append(node("letter", [INSET, INSET, LETTER_W, 90], text=text(chr(65 + i) + chr(97 + i), 64, "#d84315")))
         if ls.style == "spell":
             kids.append(node("word", [INSET, INSET + size + 4, inner, 84], text=text(word, 60)))
             letters = [ch for ch in word.upper() if ch.isalpha()]
@@ -449,20 +450,40 @@ def lit(sc, w, h):
     return node("lit", [5, 5, w - 10, h - 10], shown=False, color=LIT, image=stretched(sc.pic("pictures/skins/frame4.png")))
 
 
+GALLERY_VIEW_W = 1020
+
+
+def gallery_strip(count):
+    """The pitch of the gallery's items and the strip's width, so that every stop of the
+    scroll buttons shows whole items.
+
+    A press moves the strip by 0.15 of the width it has beyond the view, and the press
+    after 0.9 stops at the end (1.0).  With a spare width of 40/3 pitches a press moves
+    two pitches, and the end lies a third of a pitch past the last whole one: so each
+    item takes the last two thirds of its pitch (the first third is the gap before it)
+    and the view is a whole number of pitches, count - 13 of them (five of eighteen)."""
+    shown = count - 13
+    if shown < 3:
+        sys.exit(f"make_scene: the gallery needs at least 16 pictures to step by whole ones, not {count}")
+    pitch = GALLERY_VIEW_W / shown
+    return pitch, count * pitch + pitch / 3
+
+
 def gallery_level(sc, gallery, book, speakers):
     """The gallery's pictures say their words: each is a button for the card of the same
     word in a lesson (its level stays hidden; the return to the menu resets the lesson)."""
-    item_w = 230
+    pitch, strip_w = gallery_strip(len(gallery))
+    item_w = pitch * 2 / 3
     items = []
     for i, g in enumerate(gallery):
         if g["word"] not in speakers:
             sys.exit(f"make_scene: gallery word {g['word']!r} is no card of a narrated lesson, so it cannot be said")
         cls, op, target = speakers[g["word"]]
-        items.append(node(f"item{i}", [i * item_w + 10, 10, item_w - 20, 250], button=button(f"{cls}.{op}", target),
-                          children=[node("picture", [5, 0, item_w - 30, item_w - 30], image=sc.pic(g["picture"])),
-                                    node("word", [0, item_w - 30, item_w - 20, 50], text=text(g["word"], 36))]))
-    strip = node("strip", [0, 0, item_w * len(gallery), 270], children=items)
-    gal = node("gallery", [140, 110, 1000, 270], color="#ffffffaa",
+        items.append(node(f"item{i}", [i * pitch + pitch / 3, 15, item_w, 170], button=button(f"{cls}.{op}", target),
+                          children=[node("picture", [6, 0, item_w - 12, item_w - 12], image=sc.pic(g["picture"])),
+                                    node("word", [0, item_w - 10, item_w, 36], text=text(g["word"], 24))]))
+    strip = node("strip", [0, 0, strip_w, 200], children=items)
+    gal = node("gallery", [(W - GALLERY_VIEW_W) / 2, 120, GALLERY_VIEW_W, 200], color="#ffffffaa",
                scroll={"x": 0, "y": 0, "content": "level20/gallery/strip"}, children=[strip],
                controllers=[{"class": "scroll", "fields": {"s": "level20/gallery"}}])
     # the quiet book: no voice, the child points at the part of the body and says it
@@ -488,9 +509,9 @@ def gallery_level(sc, gallery, book, speakers):
         node("title", [300, 8, 680, 70], text=text("Gallery", 44)),
         node("home", [24, 20, 100, 100], image=sc.pic("pictures/ui/home.png"), button=button("MainMenuManager.back")),
         gal,
-        node("left", [24, 195, 100, 100], image=sc.pic("pictures/ui/left.png"),
+        node("left", [24, 170, 100, 100], image=sc.pic("pictures/ui/left.png"),
              button=button("scroll.scrolltoleft", "level20/gallery")),
-        node("right", [1156, 195, 100, 100], image=sc.pic("pictures/ui/right.png"),
+        node("right", [1156, 170, 100, 100], image=sc.pic("pictures/ui/right.png"),
              button=button("scroll.scrolltoright", "level20/gallery")),
         book_node,
         node("bookPrev", [210, 495, 110, 110], shown=False, image=sc.pic("pictures/ui/prev.png"),
@@ -545,22 +566,40 @@ def parents_corner(sc):
     return node("level22", [0, 0, W, H], shown=False, color="#ede7f6", children=kids)
 
 
+# The menu's grid: 6 x 4 cells inside the background's rounded frame (its rim runs 29 to 39
+# design pixels from the screen's edges and rounds its corners by 100), the outer tiles'
+# corners clear of the frame's; the title in the band above.
+MENU_GRID = (82, 100, 186, 141)  # left, top, cell width, cell height
+MENU_COLS = 6
+
+
+def menu_cell(i):
+    """The rect of cell i of the menu's grid."""
+    left, top, cw, ch = MENU_GRID
+    row, col = divmod(i, MENU_COLS)
+    return [left + col * cw, top + row * ch, cw, ch]
+
+
 def menu(sc, icons):
+    icons = sorted(icons, key=lambda r: int(r["level"]))
+    # the sound button, for grown-ups, in the cell after the last tile
+    x, y, cw, ch = menu_cell(len(icons))
     kids = [node("background", [0, 0, W, H], image=stretched(sc.pic("pictures/ui/menu_bg.png"))),
             # MainMenuManager.next does nothing: the title, which a tap leaves as it is
-            node("title", [340, 4, 600, 92], text=text("Kidcards", 56, "#e65100"), button=button("MainMenuManager.next")),
-            grown_ups_only(node("sound", [1170, 10, 90, 90], image=sc.pic("pictures/ui/sound.png")),
+            node("title", [340, 20, 600, 90], text=text("Kidcards", 48, "#e65100"), button=button("MainMenuManager.next")),
+            grown_ups_only(node("sound", [x + (cw - 90) / 2, y + (ch - 90) / 2, 90, 90], image=sc.pic("pictures/ui/sound.png")),
                            "menu/sound", button("MainMenuManager.SoundPanelActive"))]
-    cols, cw, ch = 6, 200, 152
     grid = []
-    for i, r in enumerate(sorted(icons, key=lambda r: int(r["level"]))):
+    for i, r in enumerate(icons):
         lv = int(r["level"])
-        row, col = divmod(i, cols)
-        tile = node(f"level{lv}", [40 + col * cw + 6, 104 + row * ch + 4, cw - 12, ch - 8],
+        row, col = divmod(i, MENU_COLS)
+        x, y, cw, ch = menu_cell(i)
+        tw = cw - 10
+        tile = node(f"level{lv}", [x + 5, y + 4, tw, ch - 8],
                     image=stretched(sc.pic(f"pictures/skins/backdrop{(row + col) % 6}.png")),
                     button=button(f"MainMenuManager.LevelSelection{lv}"),
-                    children=[node("icon", [46, 6, 96, 96], image=sc.pic(r["picture"])),
-                              node("word", [0, 104, cw - 12, 36], text=text(r["word"], 26))])
+                    children=[node("icon", [(tw - 80) / 2, 6, 80, 80], image=sc.pic(r["picture"])),
+                              node("word", [0, 88, tw, 34], text=text(r["word"], 24))])
         if lv == PARENTS_CORNER:
             tile = grown_ups_only(tile, f"menu/levels/level{lv}", tile.pop("button"))
         grid.append(tile)
@@ -597,7 +636,7 @@ def menu_fields(table, intros):
 
 
 def sound_panel(sc):
-    box = node("box", [290, 130, 700, 460], image=stretched(sc.pic("pictures/ui/panel_bg.png")), children=[
+    box = node("box", [290, 130, 700, 480], image=stretched(sc.pic("pictures/ui/panel_bg.png")), children=[
         node("title", [0, 20, 700, 70], text=text("Sound", 48)),
         node("musicIcon", [50, 130, 90, 90], image=sc.pic("pictures/ui/sound.png")),
         node("musicLabel", [150, 110, 200, 40], text=text("Music", 30, align="left")),
@@ -608,7 +647,7 @@ def sound_panel(sc):
         node("soundSlider", [150, 290, 480, 50], slider={"value": 1, "min": 0, "max": 1,
                                                          "changed": {"call": "soundManager.SetVolume",
                                                                      "target": SOUND_SLIDER_TARGET}}),
-        node("close", [300, 360, 90, 90], image=sc.pic("pictures/ui/quit.png"), button=button("MainMenuManager.back1")),
+        node("close", [300, 350, 90, 90], image=sc.pic("pictures/ui/quit.png"), button=button("MainMenuManager.back1")),
     ])
     return node("soundPanel", [0, 0, W, H], shown=False, color="#00000088", children=[box])
 

@@ -5,6 +5,8 @@
 //
 //   emoji    OUT SIZE CODEPOINTS                 one emoji, fitted into a SIZE x SIZE square
 //   row      OUT W H CODEPOINTS|CODEPOINTS|...   emoji side by side (comparisons, groups)
+//   group    OUT SIZE CODEPOINTS@X;Y;S|...       emoji overlapping, each in the square at X, Y
+//                                                of side S (fractions of SIZE), later ones in front
 //   shape    OUT SIZE NAME RRGGBB                a drawn shape with outline and soft shadow
 //   blob     OUT SIZE RRGGBB                     a paint-drop colour sample
 //   tile     OUT W H RRGGBB [CODEPOINTS[|...][@top]]  a rounded card with a soft gradient and
@@ -410,6 +412,17 @@ void job(const std::vector<std::string>& f) {
             float fit = std::min(box / e.w, box / e.h);
             float eh = e.h * fit;
             blitFit(c, e, i * cell + (cell - box) / 2, ground - eh - (box - eh) / 2, box, box);
+        }
+        save(c, out);
+    } else if (kind == "group") {
+        // two or three things that fill the square together (a menu icon)
+        int size = std::stoi(f.at(2));
+        Canvas c(size, size);
+        for (const std::string& part : split(f.at(3), '|')) {
+            auto at = split(part, '@');
+            auto box = split(at.at(1), ';');
+            float x = std::stof(box.at(0)) * size, y = std::stof(box.at(1)) * size, side = std::stof(box.at(2)) * size;
+            blitFit(c, renderEmoji(at[0]), x, y, side, side);
         }
         save(c, out);
     } else if (kind == "count") {

@@ -1,21 +1,28 @@
 // The layout check: on every screen of the shipped scene (the menu, every
-// level, every card of every lesson, the sound panel), every text and every
-// picture is drawn whole. A text is measured with the shipped fonts the way
-// the renderer draws it (SDL_ttf, ascent and descent included, shrunk to fit
-// its box); a picture by its aspect. Each must lie on the screen, inside the
-// scroll view it is in, and under no opaque pixel of a frame, ornament or
-// other picture, fill or text drawn over it. Checked at the design size and
-// at the smallest window; at 1920 x 1080 no picture may be drawn larger than
-// its file; every button a child presses is at least 90 x 90 design pixels.
+// level, every card of every lesson, the gallery at each step, the sound
+// panel), every text and every picture is drawn whole. A text is measured
+// with the shipped fonts the way the renderer draws it (SDL_ttf, ascent and
+// descent included, wrapped at its box's width, shrunk to fit its box); a
+// picture by its aspect. Each must lie on the screen, whole in the scroll view
+// it is in or out of it, and under no opaque pixel of a frame, ornament or
+// other picture, fill or text drawn over it. A text whose box holds one line
+// must not wrap, and no text may be drawn smaller than the others of its
+// role (the letters of the 26 cards, the words of the menu); a text on a tile
+// or panel, and a tile on a panel or background, keeps a margin from its
+// edge. Checked at the design size, at the smallest window and at 1920 x
+// 1080, where no picture may be drawn larger than its file; every button a
+// child presses is at least 90 x 90 design pixels.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -31,6 +38,13 @@ namespace {
 
 const std::string kContent = KIDCARDS_CONTENT_DIR;
 constexpr float kMinTarget = 90;  // design pixels a child's finger needs
+// Design pixels between a tile that is a button and the edge of the panel or
+// background it is on: past the rim that the shipped tiles draw around
+// themselves. (A round button may sit on a panel's corner.)
+constexpr float kButtonMargin = 12;
+// A text's glyphs keep a tenth of its size (6 design pixels at least) from
+// the edge of the tile it is on.
+float text_margin(const TextStyle& style) { return std::max(6.f, 0.1f * style.size); }
 
 std::string box_text(const Box& b) {
     std::ostringstream out;
@@ -67,6 +81,23 @@ struct Mask {
     }
 };
 
+// A text as drawn, in design pixels.
+struct DrawnText {
+    Box box;                    // its lines, placed in the node's box
+    Box ink;                    // the pixels of its glyphs
+    int lines = 1;
+    bool one_line_box = false;  // the box is too short for a second line
+    float size = 0;             // the font's size as drawn, shrinking included
+};
+
+// A text rendered at a window's pixel size, in its pixels.
+struct Rendered {
+    int w = 0, h = 0;
+    Box ink;
+    int lines = 0;
+    int two_lines = 0;  // the height two lines of the font take
+};
+
 class Measure {
 public:
     explicit Measure(std::string base_dir) : base_dir_(std::move(base_dir)), fonts_(kContent, log_) {}
@@ -96,34 +127,60 @@ public:
         return it->second.get();
     }
 
-    // The text's drawn box in design pixels at a letterbox scale, as the renderer places it.
-    Box text(const TextStyle& style, const Box& box, float scale) {
+    // The text as the renderer places it in its box, at a letterbox scale.
+    DrawnText text(const TextStyle& style, const Box& box, float scale) {
         int pixels = int(std::lround(style.size * scale));
         int wrap = std::max(1, int(box.w * scale));
         std::string key = style.font + '|' + std::to_string(pixels) + '|' + std::to_string(wrap) + '|' +
                           (style.rtl ? "r" : "l") + style.align + '|' + style.value;
         auto [it, added] = texts_.try_emplace(key);
-        if (added) {
-            TTF_Font* font = fonts_.get(face_of(style), pixels, style.rtl);
-            if (font) {
-                TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
-                if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, style.value.c_str(), {0, 0, 0, 255}, Uint32(wrap))) {
-                    it->second = {s->w, s->h};
-                    SDL_FreeSurface(s);
-                }
-            }
-        }
+        if (added) it->second = render(style, pixels, wrap);
+        const Rendered& r = it->second;
         Box win{box.x * scale, box.y * scale, box.w * scale, box.h * scale};
-        Box at = place_text(style, win, it->second.first, it->second.second);
-        return Box{at.x / scale, at.y / scale, at.w / scale, at.h / scale};
+        Box at = place_text(style, win, r.w, r.h);
+        const float shrink = r.w > 0 ? at.w / float(r.w) : 1;
+        auto design = [scale](const Box& b) { return Box{b.x / scale, b.y / scale, b.w / scale, b.h / scale}; };
+        DrawnText out;
+        out.box = design(at);
+        out.ink = design(Box{at.x + r.ink.x * shrink, at.y + r.ink.y * shrink, r.ink.w * shrink, r.ink.h * shrink});
+        out.lines = r.lines;
+        out.one_line_box = win.h < float(r.two_lines);
+        out.size = style.size * shrink;
+        return out;
     }
 
 private:
+    Rendered render(const TextStyle& style, int pixels, int wrap) {
+        Rendered r;
+        TTF_Font* font = fonts_.get(face_of(style), pixels, style.rtl);
+        if (!font) return r;
+        TTF_SetFontWrappedAlign(font, style.align == "left"    ? TTF_WRAPPED_ALIGN_LEFT
+                                      : style.align == "right" ? TTF_WRAPPED_ALIGN_RIGHT
+                                                               : TTF_WRAPPED_ALIGN_CENTER);
+        SDL_Surface* raw = TTF_RenderUTF8_Blended_Wrapped(font, style.value.c_str(), {0, 0, 0, 255}, Uint32(wrap));
+        if (!raw) return r;
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(raw);
+        r.w = s->w, r.h = s->h;
+        const int height = TTF_FontHeight(font), skip = std::max(1, TTF_FontLineSkip(font));
+        r.lines = 1 + std::max(0, int(std::lround(float(s->h - height) / float(skip))));
+        r.two_lines = height + skip;
+        int x0 = s->w, y0 = s->h, x1 = 0, y1 = 0;
+        for (int y = 0; y < s->h; ++y) {
+            const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+            for (int x = 0; x < s->w; ++x)
+                if (row[4 * x + 3] >= 64) x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+        }
+        r.ink = x1 > x0 ? Box{float(x0), float(y0), float(x1 - x0), float(y1 - y0)} : Box{0, 0, 0, 0};
+        SDL_FreeSurface(s);
+        return r;
+    }
+
     std::string base_dir_;
     StderrLog log_;
     Fonts fonts_;
     std::map<std::string, std::unique_ptr<Mask>> masks_;
-    std::map<std::string, std::pair<int, int>> texts_;
+    std::map<std::string, Rendered> texts_;
 };
 
 Box picture_box(const Mask* m, const ImageWidget& image, const Box& box) {
@@ -136,8 +193,79 @@ struct Window {
     int w, h;
 };
 
-// Everything wrong with the screen now on show, one line each.
-std::vector<std::string> layout_faults(const Scene& scene, Measure& measure, Window window, bool check_sharpness) {
+// The size a text is drawn at, for comparing it with the others of its role:
+// the texts of one style that are children of nodes of one kind, the same
+// but for their numbers (the letter of each card, the word of each menu tile,
+// the letters of a strip of card buttons).
+struct TextSize {
+    std::string role, path;
+    float size;
+};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// "level2/panels/card12" -> "level#/panels/card#"
+std::string without_numbers(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (!is_digit(s[i])) out += s[i];
+        else if (i == 0 || !is_digit(s[i - 1])) out += '#';
+    return out;
+}
+
+std::string role_of(const Node& n) {
+    const std::string parent = n.parent() ? without_numbers(n.parent()->path()) : "";
+    const bool numbered = std::any_of(n.name().begin(), n.name().end(), is_digit);
+    const TextStyle& style = n.text->style();
+    std::ostringstream out;
+    out << parent << '/' << (numbered ? without_numbers(n.name()) : "*") << " (" << style.font << ' ' << style.size << ')';
+    return out.str();
+}
+
+struct Drawn {
+    const Placed* p;
+    std::vector<Box> content;  // its text and its (non-stretched) picture, as drawn
+    std::vector<Box> cover;    // what of it hides what is under it
+    const Mask* mask = nullptr;
+    Box picture;
+    std::optional<DrawnText> text;
+};
+
+// Whether the box lies on the opaque pixels of what `d` draws (its picture, or its fill).
+bool on_opaque(const Drawn& d, const Box& b, bool picture) {
+    if (!picture) return inside(b, d.p->box, 0);
+    if (!inside(b, d.picture, 0) || d.picture.w <= 0 || d.picture.h <= 0) return false;
+    const float kx = d.mask->w / d.picture.w, ky = d.mask->h / d.picture.h;
+    const int x0 = int(std::floor((b.x - d.picture.x) * kx)), x1 = int(std::ceil((b.x + b.w - d.picture.x) * kx));
+    const int y0 = int(std::floor((b.y - d.picture.y) * ky)), y1 = int(std::ceil((b.y + b.h - d.picture.y) * ky));
+    return d.mask->count(x0, y0, x1, y1) >= (x1 - x0) * (y1 - y0);
+}
+
+// What a text or a button sits on: the nearest picture drawn at or before
+// drawn[last] (a text's own tile comes first) with an opaque pixel under the
+// point, or for a text a fill (a coloured button). The screen's own
+// background is left out: the screen check covers it.
+struct Tile {
+    const Drawn* d = nullptr;
+    bool picture = false;
+};
+Tile tile_under(const std::vector<Drawn>& drawn, size_t last, bool text, float x, float y, const Box& screen) {
+    for (size_t j = last + (text ? 1 : 0); j-- > 0;) {
+        const Drawn& o = drawn[j];
+        if (!o.p->clip.contains(x, y)) continue;
+        if (o.mask && on_opaque(o, Box{x, y, 0.01f, 0.01f}, true)) return {&o, true};
+        if (text && o.p->node->color.a > 0 && o.p->box.contains(x, y))
+            return inside(screen, o.p->box) ? Tile{} : Tile{&o, false};
+    }
+    return {};
+}
+
+Box grown(const Box& b, float by) { return Box{b.x - by, b.y - by, b.w + 2 * by, b.h + 2 * by}; }
+
+// Everything wrong with the screen now on show, one line each; the size of
+// every text goes to `sizes`.
+std::vector<std::string> layout_faults(const Scene& scene, Measure& measure, Window window, bool check_sharpness,
+                                       std::vector<TextSize>* sizes = nullptr) {
     const float design_w = float(scene.design.width), design_h = float(scene.design.height);
     const float scale = Letterbox::fit(window.w, window.h, scene.design.width, scene.design.height).scale;
     const Box screen{0, 0, design_w, design_h};
@@ -148,20 +276,13 @@ std::vector<std::string> layout_faults(const Scene& scene, Measure& measure, Win
     for (size_t i = 0; i < placed.size(); ++i)
         if (placed[i].node->color.a > 0 && inside(screen, placed[i].box)) first = i;
 
-    struct Drawn {
-        const Placed* p;
-        std::vector<Box> content;  // its text and its (non-stretched) picture, as drawn
-        std::vector<Box> cover;    // what of it hides what is under it
-        const Mask* mask = nullptr;
-        Box picture;
-    };
     std::vector<Drawn> drawn;
     std::vector<std::string> faults;
     for (size_t i = first; i < placed.size(); ++i) {
         const Placed& p = placed[i];
         const Node& n = *p.node;
         if (p.box.w <= 0 || p.box.h <= 0 || p.clip.w <= 0 || p.clip.h <= 0) continue;
-        Drawn d{&p, {}, {}, nullptr, {}};
+        Drawn d{&p, {}, {}, nullptr, {}, std::nullopt};
         if (n.color.a > 0) d.cover.push_back(p.box);
         if (n.image && n.image->picture()) {
             d.mask = measure.mask(*n.image->picture());
@@ -173,23 +294,23 @@ std::vector<std::string> layout_faults(const Scene& scene, Measure& measure, Win
                                  " design pixels, larger than its file at 1920x1080");
         }
         if (n.text && !n.text->style().value.empty()) {
-            Box t = measure.text(n.text->style(), p.box, scale);
-            d.content.push_back(t);
-            d.cover.push_back(t);
+            d.text = measure.text(n.text->style(), p.box, scale);
+            d.content.push_back(d.text->box);
+            d.cover.push_back(d.text->box);
         }
         drawn.push_back(d);
     }
     for (size_t i = 0; i < drawn.size(); ++i) {
         const Drawn& d = drawn[i];
         const Node& n = *d.p->node;
-        bool scrolled = false;  // inside a scroll view: may be scrolled out of sight, or part way
+        bool scrolled = false;  // inside a scroll view: whole in it, or out of it
         for (const Node* up = n.parent(); up; up = up->parent()) scrolled = scrolled || up->scroll;
         for (const Box& whole : d.content) {
             const Box c = whole.intersect(d.p->clip);  // what of it can be seen
             if (c.w <= 0 || c.h <= 0) continue;
             if (!scrolled && !inside(whole, screen))
                 faults.push_back(n.path() + ": drawn at " + box_text(whole) + ", off the screen " + box_text(screen) + at);
-            else if (!scrolled && !inside(whole, d.p->clip))
+            else if (!inside(whole, d.p->clip))
                 faults.push_back(n.path() + ": drawn at " + box_text(whole) + ", cut by its view " + box_text(d.p->clip) + at);
             for (size_t j = i + 1; j < drawn.size(); ++j) {
                 const Drawn& o = drawn[j];
@@ -208,10 +329,53 @@ std::vector<std::string> layout_faults(const Scene& scene, Measure& measure, Win
                                      box_text(o.p->box) + at);
             }
         }
+        if (d.text) {
+            const DrawnText& t = *d.text;
+            const std::string& value = n.text->style().value;
+            if (t.one_line_box && t.lines > 1)
+                faults.push_back(n.path() + ": \"" + value + "\" wraps onto " + std::to_string(t.lines) +
+                                 " lines in a box of one line " + box_text(d.p->box) + at);
+            const Tile tile = tile_under(drawn, i, true, t.ink.centre_x(), t.ink.centre_y(), screen);
+            const float margin = text_margin(n.text->style());
+            if (tile.d && t.ink.w > 0 && !on_opaque(*tile.d, grown(t.ink, margin), tile.picture))
+                faults.push_back(n.path() + ": \"" + value + "\" drawn at " + box_text(t.ink) + ", closer than " +
+                                 std::to_string(std::lround(margin)) + " to the edge of " + tile.d->p->node->path() +
+                                 " " + box_text(tile.picture ? tile.d->picture : tile.d->p->box) + at);
+            if (sizes) sizes->push_back(TextSize{role_of(n) + at, n.path(), t.size});
+        }
+        // a tile (a stretched picture, or a fill) that is a button, on a panel or a background
+        if (n.button && ((d.mask && !n.image->preserve_aspect) || n.color.a > 0)) {
+            const Box b = d.p->box;
+            const Tile tile = tile_under(drawn, i, false, b.centre_x(), b.centre_y(), screen);
+            if (tile.d && !on_opaque(*tile.d, grown(b, kButtonMargin), tile.picture))
+                faults.push_back(n.path() + ": a button at " + box_text(b) + ", closer than " +
+                                 std::to_string(std::lround(kButtonMargin)) + " to the edge of " +
+                                 tile.d->p->node->path() + " " +
+                                 box_text(tile.picture ? tile.d->picture : tile.d->p->box) + at);
+        }
         // the parents' corner and the gate in front of it are for grown-ups
         const bool grown_ups = n.path().starts_with("level22/") || n.path().starts_with("gate/");
         if (n.button && !grown_ups && (d.p->box.w < kMinTarget || d.p->box.h < kMinTarget))
             faults.push_back(n.path() + ": a button of " + box_text(d.p->box) + ", smaller than 90 x 90" + at);
+    }
+    return faults;
+}
+
+// The texts drawn smaller than the largest of their role, one line each.
+std::vector<std::string> size_faults(const std::vector<TextSize>& sizes) {
+    std::map<std::string, std::map<std::string, float>> roles;  // role -> path -> the smallest it was drawn
+    for (const TextSize& t : sizes) {
+        auto [it, added] = roles[t.role].try_emplace(t.path, t.size);
+        if (!added) it->second = std::min(it->second, t.size);
+    }
+    std::vector<std::string> faults;
+    for (const auto& [role, paths] : roles) {
+        auto largest = std::max_element(paths.begin(), paths.end(),
+                                        [](const auto& a, const auto& b) { return a.second < b.second; });
+        for (const auto& [path, size] : paths)
+            if (size < largest->second * 0.98f)
+                faults.push_back(path + ": drawn at " + std::to_string(std::lround(size)) + " pixels, smaller than the " +
+                                 std::to_string(std::lround(largest->second)) + " of " + largest->first + ", " + role);
     }
     return faults;
 }
@@ -243,13 +407,16 @@ protected:
     }
     // Every fault on the screen now, at the design size, the smallest window and 1920 x 1080.
     void check(const std::string& screen) {
-        for (Window w : {Window{1280, 720}, Window{kMinWindowWidth, kMinWindowHeight}}) {
-            for (const std::string& f : layout_faults(engine_->scene(), *measure_, w, false))
-                if (seen_.insert(f).second) faults_.push_back(screen + ": " + f);
-        }
-        for (const std::string& f : layout_faults(engine_->scene(), *measure_, Window{1920, 1080}, true))
-            if (f.find("larger than its file") != std::string::npos && seen_.insert(f).second)
-                faults_.push_back(screen + ": " + f);
+        for (Window w : {Window{1280, 720}, Window{kMinWindowWidth, kMinWindowHeight}, Window{1920, 1080}})
+            for (const std::string& f : layout_faults(engine_->scene(), *measure_, w, w.w == 1920, &sizes_))
+                add(screen + ": " + f);
+    }
+    // The texts drawn smaller than others of their role, on any screen checked so far.
+    void check_sizes() {
+        for (const std::string& f : size_faults(sizes_)) add(f);
+    }
+    void add(const std::string& fault) {
+        if (seen_.insert(fault).second) faults_.push_back(fault);
     }
     std::string report() const {
         std::string out;
@@ -264,6 +431,7 @@ protected:
     std::unique_ptr<Measure> measure_;
     std::vector<std::string> faults_;
     std::set<std::string> seen_;
+    std::vector<TextSize> sizes_;
 };
 
 TEST_F(LayoutCheck, EveryScreenOfTheShippedSceneShowsEveryTextAndPictureWhole) {
@@ -304,6 +472,15 @@ TEST_F(LayoutCheck, EveryScreenOfTheShippedSceneShowsEveryTextAndPictureWhole) {
                 ++screens;
             }
         }
+        if (node == "level20") {
+            // the gallery at each of its steps to the right and back
+            for (const char* button : {"level20/right", "level20/left"})
+                for (int step = 1; step <= 8; ++step) {
+                    ASSERT_TRUE(click(button));
+                    check(std::string(button) + " x" + std::to_string(step));
+                    ++screens;
+                }
+        }
         if (node == "level22" && click("level22/sound")) {
             check("soundPanel");
             click("soundPanel/box/close");
@@ -311,24 +488,47 @@ TEST_F(LayoutCheck, EveryScreenOfTheShippedSceneShowsEveryTextAndPictureWhole) {
         }
         ASSERT_TRUE(click(node + "/home")) << node;
     }
+    check_sizes();
     std::cout << "layout check: " << screens << " screens, " << faults_.size() << " faults\n";
     EXPECT_TRUE(faults_.empty()) << report();
 }
 
-TEST_F(LayoutCheck, FindsATextMovedUnderAFrame) {
-    for (const char* fixture : {"layout_ok.json", "layout_text_under_frame.json"}) {
-        SCOPED_TRACE(fixture);
+// Each fixture's faults at the design size: every one expected is found, and nothing else.
+TEST_F(LayoutCheck, FindsWhatIsHiddenWrappedShrunkOrCrowded) {
+    struct Case {
+        const char* fixture;
+        std::vector<std::string> faults;
+    };
+    const Case cases[] = {
+        {"layout_ok.json", {}},
+        {"layout_text_under_frame.json", {"card/panel/word: drawn at [", "under card/frame [100, 100, 400, 300]"}},
+        {"layout_crowded.json",
+         {"screen/panel/key: a button at [46, 140, 100, 100], closer than 12 to the edge of screen/panel",
+          "screen/day/word: \"Wednesday\" drawn at [", "closer than 6 to the edge of screen/day [660, 40, 330, 120]",
+          "screen/card1/letter: \"Mm\" wraps onto 2 lines in a box of one line [800, 300, 100, 90]",
+          "screen/card1/letter: drawn at 33 pixels, smaller than the 64 of screen/card0/letter"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
         faults_.clear();
         seen_.clear();
-        load(std::string(KIDCARDS_TEST_FIXTURES) + "/sdl/" + fixture);
+        sizes_.clear();
+        load(std::string(KIDCARDS_TEST_FIXTURES) + "/sdl/" + c.fixture);
         check("card");
-        if (std::string(fixture) == "layout_ok.json") {
-            EXPECT_TRUE(faults_.empty()) << report();
-        } else {
-            ASSERT_EQ(faults_.size(), 2u) << report();  // at both window sizes
-            EXPECT_NE(faults_[0].find("card/panel/word: drawn at ["), std::string::npos) << faults_[0];
-            EXPECT_NE(faults_[0].find("under card/frame [100, 100, 400, 300] at 1280x720"), std::string::npos) << faults_[0];
-        }
+        check_sizes();
+        std::vector<std::string> found;
+        for (const std::string& f : faults_)
+            if (f.ends_with(" at 1280x720")) found.push_back(f);
+        for (const std::string& expected : c.faults)
+            EXPECT_TRUE(std::any_of(found.begin(), found.end(),
+                                    [&](const std::string& f) { return f.find(expected) != std::string::npos; }))
+                << "no fault with: " << expected << "\n" << report();
+        for (const std::string& f : found)
+            EXPECT_TRUE(std::any_of(c.faults.begin(), c.faults.end(),
+                                    [&](const std::string& e) { return f.find(e) != std::string::npos; }))
+                << "unexpected: " << f;
+        // the same faults at the other window sizes
+        EXPECT_EQ(faults_.size(), 3 * found.size()) << report();
     }
 }
 
