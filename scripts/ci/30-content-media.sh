@@ -6,3 +6,5 @@ bash scripts/deps.sh ffmpeg python3
 echo "== content media"
 ctest --test-dir build-test-plain -L content-media --output-on-failure
 python3 tools/loudness.py --quiet
+echo "== voices heard by a speech recogniser"
+python3 tools/score_voices.py --quiet
