@@ -41,6 +41,10 @@ class ToolError(Exception):
     pass
 
 
+class MissingTool(ToolError):
+    pass
+
+
 def normalise(text):
     """'Let's learn colours! Red' -> "lets learn colors red"."""
     words = []
@@ -112,7 +116,7 @@ def _to_raw(src, dest):
 def check_tools():
     missing = [t for t in (DECODER, "ffmpeg") if not shutil.which(t)]
     if missing or not (MODEL / "en-us").is_dir():
-        raise ToolError("needs the Debian packages pocketsphinx, pocketsphinx-en-us and ffmpeg")
+        raise MissingTool("needs the Debian packages pocketsphinx, pocketsphinx-en-us and ffmpeg")
 
 
 def score(clips, narrations, jobs=None):
@@ -129,12 +133,12 @@ def score(clips, narrations, jobs=None):
         closed = ["-jsgf", _write_grammar(folder, narrations)]
         opened = ["-lm", MODEL / "en-us.lm.bin"]
         chunks = [ids[k::jobs] for k in range(jobs) if ids[k::jobs]]
-        runs = [(chunk, search, f"{mode}{k}") for mode, search in (("closed", closed), ("open", opened))
+        runs = [(mode, chunk, search, f"{mode}{k}") for mode, search in (("closed", closed), ("open", opened))
                 for k, chunk in enumerate(chunks)]
         heard = {"closed": {}, "open": {}}
         with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-            for (_, _, name), result in zip(runs, pool.map(lambda r: _decode(folder, *r), runs)):
-                heard[name.rstrip("0123456789")].update(result)
+            for (mode, *_), result in zip(runs, pool.map(lambda r: _decode(folder, *r[1:]), runs)):
+                heard[mode].update(result)
     return [(heard["closed"].get(i, ""), heard["open"].get(i, "")) for i in ids]
 
 
@@ -161,7 +165,7 @@ def main():
         results = score(clips, [t for _, t in clips], a.jobs)
     except ToolError as e:
         print(f"score_voices: {e}", file=sys.stderr)
-        return 77 if "needs the Debian packages" in str(e) else 1
+        return 77 if isinstance(e, MissingTool) else 1
     closed_ok = open_ok = 0
     for (path, text), (closed, opened) in zip(clips, results):
         c, o = is_right(text, closed), is_right(text, opened)
