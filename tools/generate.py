@@ -3,9 +3,12 @@
 
     python3 tools/generate.py --tool PATH_TO_render_emoji [--only pictures|sounds|music|fonts]
     python3 tools/generate.py --compare-voices
+    python3 tools/generate.py --choose-voices
 
 Usually run through tools/generate.sh, which builds the picture tool first.
-Python standard library only; needs flite, espeak-ng, sox (with Vorbis) and pngquant.
+Python standard library only; needs flite, festival (with festvox-us-slt-hts and
+festvox-kdlpc16k), espeak-ng, sox (with Vorbis), ffmpeg and pngquant; --choose-voices
+also needs pocketsphinx and pocketsphinx-en-us.
 
 The manifest has one row per asset.  Columns:
   kind       card | gallery | icon | intro | urdu | skin | ui | music
@@ -26,7 +29,8 @@ The manifest has one row per asset.  Columns:
                frame:RRGGBB | ornament:NAME:RRGGBB | button:NAME:RRGGBB
              for Urdu letters: the letter's code point (drawn at run time, no picture)
   narration  the text spoken (empty: no sound)
-  voice      en (flite, slt) | ur (espeak-ng, ur) | empty
+  voice      en (English: the voice tools/voices.csv names for the sound, flite slt by
+             default) | ur (espeak-ng, ur) | empty
   picture    output path under content/ (rows may share one, with the same recipe)
   sound      output path under content/
 """
@@ -232,15 +236,54 @@ def pictures(rows, tool):
 
 # ---- voices ----------------------------------------------------------------------------
 
+# The English voices a narration may be spoken in, in order of preference: when two
+# are heard equally well, the earlier one speaks.  The first is the default, for a
+# narration tools/voices.csv does not name.  The first four are one speaker (slt, of
+# CMU ARCTIC), built two ways; the others are the other voices Debian has.
+HTS_SLT = "(voice_cmu_us_slt_arctic_hts)"
+EN_VOICES = {
+    "flite-slt": ["flite", "-voice", "slt", "--setf", "duration_stretch=1.15"],
+    "festival-slt-hts": ["festival", HTS_SLT],
+    "flite-slt-slow": ["flite", "-voice", "slt", "--setf", "duration_stretch=1.35"],
+    "festival-slt-hts-slow": ["festival", HTS_SLT, "(set! hts_engine_params (append hts_engine_params '((\"-r\" 0.85))))"],
+    "flite-rms": ["flite", "-voice", "rms", "--setf", "duration_stretch=1.15"],
+    "flite-kal16": ["flite", "-voice", "kal16", "--setf", "duration_stretch=1.15"],
+    "flite-awb": ["flite", "-voice", "awb", "--setf", "duration_stretch=1.15"],
+    "festival-ked": ["festival", "(voice_ked_diphone)"],
+    "espeak-ng-en-us": ["espeak-ng", "-v", "en-us", "-s", "140"],
+    "espeak-ng-en-gb": ["espeak-ng", "-v", "en-gb", "-s", "140"],
+}
+DEFAULT_EN_VOICE = "flite-slt"
+VOICE_CHOICES = ROOT / "tools" / "voices.csv"
+
+
 def speak(text, voice, wav):
-    if voice == "en":
-        run(["flite", "-voice", "slt", "--setf", f"duration_stretch={FLITE_STRETCH}", "-t", text, "-o", wav])
-    elif voice == "ur":
+    if voice == "ur":
         run(["espeak-ng", "-v", "ur", "-s", "120", "-w", wav, text])
-    elif voice == "en-espeak":
-        run(["espeak-ng", "-v", "en-gb", "-s", "140", "-w", wav, text])
-    else:
+        return
+    if voice not in EN_VOICES:
         fail(f"unknown voice {voice!r}")
+    engine, *args = EN_VOICES[voice]
+    if engine == "flite":
+        run(["flite", *args, "-t", text, "-o", wav])
+    elif engine == "espeak-ng":
+        run(["espeak-ng", *args, "-w", wav, text])
+    else:
+        script = wav + ".txt"
+        Path(script).write_text(text + "\n", encoding="utf-8")
+        run(["text2wave", *(x for a in args for x in ("-eval", a)), "-o", wav, script])
+
+
+def voice_choices():
+    """{sound path: English voice} from tools/voices.csv (missing: the default voice)."""
+    if not VOICE_CHOICES.is_file():
+        return {}
+    with open(VOICE_CHOICES, newline="", encoding="utf-8") as f:
+        choices = {r["sound"]: r["voice"] for r in csv.DictReader(f)}
+    unknown = sorted({v for v in choices.values() if v not in EN_VOICES})
+    if unknown:
+        fail(f"{VOICE_CHOICES.name}: unknown voices {', '.join(unknown)}")
+    return choices
 
 
 # Voices are trimmed by level: everything before the first and after the last 10 ms
@@ -248,8 +291,7 @@ def speak(text, voice, wav):
 # goes, except a margin either side, so a soft onset or a final "t" is never cut off.
 VOICE_FLOOR_DB = -50.0
 MARGIN_BEFORE, MARGIN_AFTER = 0.08, 0.15
-# flite speaks single words briskly; a little slower is clearer for a two-year-old.
-FLITE_STRETCH = "1.15"
+PEAK_MARGIN = 0.2  # dB kept under loudness.PEAK_MAX, for the decoder's rounding
 
 
 def voiced_span(wav):
@@ -287,21 +329,27 @@ def encode_voice(wav, out):
     run(["sox", "-R", wav, "-c", "1", "-r", RATE, "-b", "16", trimmed, "trim", f"{start:.3f}", f"={end:.3f}",
          "pad", "0.05", "0.2"])
     gain = loudness.TARGET - loudness.measure(trimmed)[0]
-    for _ in range(4):
-        # the limiter holds the sample peaks 2.5 dB under full scale, which keeps the
-        # true peak of the encoded file under loudness.PEAK_MAX; -bitexact keeps the Ogg
-        # serial fixed, so a rerun gives the same file.
+    limit = 0.75
+    for _ in range(8):
+        # the limiter holds the sample peaks 2.5 dB under full scale, which mostly keeps
+        # the true peak of the encoded file under loudness.PEAK_MAX; a clip whose encoding
+        # overshoots is limited lower.  -bitexact keeps the Ogg serial fixed, so a rerun
+        # gives the same file.
         run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", trimmed, "-af",
-             f"volume={gain:.2f}dB,alimiter=limit=0.75:level=false:attack=1:release=40",
+             f"volume={gain:.2f}dB,alimiter=limit={limit:.3f}:level=false:attack=1:release=40",
              "-c:a", "libvorbis", "-q:a", VORBIS_QUALITY, "-map_metadata", "-1", "-bitexact",
              "-fflags", "+bitexact", str(out)])
-        level, _ = loudness.measure(out)
-        if abs(level - loudness.TARGET) < 0.2:
+        level, peak = loudness.measure(out)
+        overshoot = peak - (loudness.PEAK_MAX - PEAK_MARGIN)
+        if abs(level - loudness.TARGET) < 0.2 and overshoot <= 0:
             break
         gain += loudness.TARGET - level
+        if overshoot > 0:
+            limit *= 10 ** (-overshoot / 20)
 
 
-def sounds(rows):
+def spoken(rows):
+    """{sound path: (text spoken, manifest voice)} for every narrated row."""
     wanted = {}
     first_words = {r["level"]: r["narration"] for r in rows if r["kind"] == "card" and r["card"] == "0"}
     for r in rows:
@@ -312,22 +360,85 @@ def sounds(rows):
                 text += " " + first_words.get(r["level"], "")
             key = (text.strip(), r["voice"])
             if wanted.setdefault(r["sound"], key) != key:
-                fail(f"manifest line {r['_line']}: {r['sound']} is spoken two ways")
+                fail(f"manifest line {r.get('_line', '?')}: {r['sound']} is spoken two ways")
+    return wanted
+
+
+def english_voice(path, voice, choices):
+    return choices.get(path, DEFAULT_EN_VOICE) if voice == "en" else voice
+
+
+def render_voices(jobs, folder):
+    """Speaks, trims, levels and encodes each (text, voice, output path) of jobs."""
     import concurrent.futures
 
     def make(job):
-        i, (path, (text, voice)) = job
-        out = CONTENT / path
+        i, (text, voice, out) = job
         out.parent.mkdir(parents=True, exist_ok=True)
-        wav = f"{tmp}/{i}.wav"
+        wav = f"{folder}/{i}.wav"
         speak(text, voice, wav)
         encode_voice(wav, out)
 
-    with tempfile.TemporaryDirectory() as tmp, concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
-        list(pool.map(make, enumerate(sorted(wanted.items()))))
+    with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
+        list(pool.map(make, enumerate(jobs)))
+
+
+def sounds(rows):
+    wanted = spoken(rows)
+    choices = voice_choices()
+    with tempfile.TemporaryDirectory() as tmp:
+        render_voices([(text, english_voice(path, voice, choices), CONTENT / path)
+                       for path, (text, voice) in sorted(wanted.items())], tmp)
     music_files = {CONTENT / r["sound"] for r in rows if r["kind"] == "music"}
     prune(CONTENT / "sounds", {CONTENT / p for p in wanted} | music_files, ".ogg")
     print(f"sounds: {len(wanted)} files")
+
+
+def pick_voices(clips, heard, table):
+    """The clearest voice of each narration: {sound path: (rank, voice, clip)}, and
+    {voice: [right in the closed set, heard exactly]}.  Writes every result to table."""
+    import score_voices
+    order = list(EN_VOICES)
+    best, tally = {}, {v: [0, 0] for v in order}
+    for (out, text, path, voice), (closed, opened) in zip(clips, heard):
+        rank = (score_voices.is_right(text, closed), score_voices.is_right(text, opened), -order.index(voice))
+        table.write(f"{path}\t{voice}\t{int(rank[0])}\t{int(rank[1])}\t{closed}\t{opened}\n")
+        tally[voice][0] += rank[0]
+        tally[voice][1] += rank[1]
+        if path not in best or rank > best[path][0]:
+            best[path] = (rank, voice, out)
+    return best, tally
+
+
+def choose_voices(rows):
+    """Speaks every English narration in every voice of EN_VOICES, has the recogniser
+    of tools/score_voices.py hear each, and writes the clearest voice of each narration
+    to tools/voices.csv (right in the closed set first, then heard exactly, then the
+    earlier voice), copying its clip into content/."""
+    import score_voices
+    english = {path: text for path, (text, voice) in sorted(spoken(rows).items()) if voice == "en"}
+    cache = Path(os.environ.get("TMPDIR", "/tmp")) / "kidcards-tools" / "voices"
+    shutil.rmtree(cache, ignore_errors=True)
+    clips = [(cache / voice / path, text, path, voice) for voice in EN_VOICES for path, text in english.items()]
+    with tempfile.TemporaryDirectory() as tmp:
+        render_voices([(text, voice, out) for out, text, _, voice in clips], tmp)
+    heard = score_voices.score([(out, text) for out, text, _, _ in clips], list(english.values()), os.cpu_count())
+    with open(cache / "heard.tsv", "w", encoding="utf-8") as table:
+        best, tally = pick_voices(clips, heard, table)
+    with open(VOICE_CHOICES, "w", newline="", encoding="utf-8") as f:
+        w = csv.writer(f, lineterminator="\n")
+        w.writerow(["sound", "voice"])
+        for path in sorted(best):
+            w.writerow([path, best[path][1]])
+            shutil.copyfile(best[path][2], CONTENT / path)
+    print(f"{'voice':24} {'closed set':>10} {'heard exactly':>13} {'chosen':>6}")
+    for voice, (closed_ok, open_ok) in tally.items():
+        chosen = sum(1 for b in best.values() if b[1] == voice)
+        print(f"{voice:24} {closed_ok:>10} {open_ok:>13} {chosen:>6}")
+    n = len(english)
+    closed_ok, open_ok = (sum(b[0][k] for b in best.values()) for k in (0, 1))
+    print(f"chosen: closed set {closed_ok}/{n} ({100 * closed_ok / n:.0f}%), "
+          f"heard exactly {open_ok}/{n} ({100 * open_ok / n:.0f}%); written to {VOICE_CHOICES.name}")
 
 
 # ---- music -----------------------------------------------------------------------------
@@ -428,7 +539,7 @@ def compare_voices():
     print(f"{'text':24} {'engine':16} {'seconds':>7} {'peak':>6} {'RMS':>6} {'headroom dB':>11}")
     with tempfile.TemporaryDirectory() as tmp:
         for w in words:
-            for voice, label in (("en-espeak", "espeak-ng en-gb"), ("en", "flite slt")):
+            for voice, label in (("espeak-ng-en-gb", "espeak-ng en-gb"), ("flite-slt", "flite slt")):
                 wav = f"{tmp}/v.wav"
                 speak(w, voice, wav)
                 secs = float(run(["soxi", "-D", wav]).stdout)
@@ -445,10 +556,14 @@ def main():
     ap.add_argument("--tool", help="the built render_emoji program")
     ap.add_argument("--only", choices=["pictures", "sounds", "music", "fonts"])
     ap.add_argument("--compare-voices", action="store_true")
+    ap.add_argument("--choose-voices", action="store_true",
+                    help="score every English voice on every narration and keep the clearest")
     a = ap.parse_args()
     if a.compare_voices:
         return compare_voices()
     rows = read_manifest()
+    if a.choose_voices:
+        return choose_voices(rows)
     if a.only in (None, "pictures"):
         if not a.tool:
             fail("--tool is needed for the pictures")

@@ -7,8 +7,10 @@
 #   tools/generate.sh sounds     only one part: pictures | sounds | music | fonts | scene
 #
 # Needs: g++, SDL2 + SDL2_ttf + SDL2_image dev packages, fonts-noto-color-emoji,
-# fonts-noto-core, flite, espeak-ng, sox with libsox-fmt-all, ffmpeg, librsvg2-bin,
-# pngquant, npm, python3.
+# fonts-noto-core, flite, festival with festvox-us-slt-hts and festvox-kdlpc16k,
+# espeak-ng, sox with libsox-fmt-all, ffmpeg, librsvg2-bin, pngquant, npm, python3.
+# The English voice of each narration is the one tools/voices.csv names
+# (python3 tools/generate.py --choose-voices picks them, with pocketsphinx).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 part="${1:-}"

@@ -10,3 +10,5 @@ echo "== content media"
 ci_configure plain
 ctest --test-dir build-test-plain -L content-media --no-tests=error --output-on-failure
 python3 tools/loudness.py --quiet
+echo "== voices heard by a speech recogniser"
+python3 tools/score_voices.py --quiet
