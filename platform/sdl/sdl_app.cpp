@@ -140,6 +140,7 @@ struct SdlApp::Impl {
     bool step();
     void handle(const SDL_Event& e);
     void handle_window(const SDL_WindowEvent& e);
+    void set_in_front(bool in_front);
     void handle_key(const SDL_KeyboardEvent& e);
     void press(Point window_px);
     void drag(Point window_px);
@@ -177,6 +178,11 @@ SdlApp::Impl::Impl(const SdlOptions& o, const std::string& content, const ClassR
     backend = std::make_unique<SdlBackend>(log, *audio, *ads, options.android);
     backend->set_screen(ScreenSize{options.width, options.height});  // until the window says
     prefs = open_prefs(log, host);
+    if (auto* file = dynamic_cast<FilePrefs*>(prefs.get())) backend->set_pref_folder(file->file().parent_path().string());
+    else if (char* dir = SDL_GetPrefPath("Kidcards", "kidcards")) {
+        backend->set_pref_folder(dir);
+        SDL_free(dir);
+    }
     recordings = open_recordings(log);
     voice = std::make_unique<SdlVoiceInput>(log, *audio);
     backend->attach_voice(recordings.get(), voice.get());
@@ -402,6 +408,9 @@ void SdlApp::Impl::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: backend->request_quit(); break;
         case SDL_WINDOWEVENT: handle_window(e.window); break;
+        // A phone's app going behind another, or the screen locking.
+        case SDL_APP_WILLENTERBACKGROUND: set_in_front(false); break;
+        case SDL_APP_DIDENTERFOREGROUND: set_in_front(true); break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             painter = std::make_unique<SceneRenderer>(renderer, content_dir, log);
@@ -442,7 +451,21 @@ void SdlApp::Impl::handle(const SDL_Event& e) {
     }
 }
 
+// Time in front is what the daily limit counts: hidden (a browser's tab
+// too), minimised or without the focus, the app is not in front.
+void SdlApp::Impl::set_in_front(bool in_front) {
+    if (backend->in_front() == in_front) return;
+    backend->set_in_front(in_front);
+    engine->input_changed();
+}
+
 void SdlApp::Impl::handle_window(const SDL_WindowEvent& e) {
+    if (e.event == SDL_WINDOWEVENT_HIDDEN || e.event == SDL_WINDOWEVENT_MINIMIZED ||
+        e.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        set_in_front(false);
+    if (e.event == SDL_WINDOWEVENT_SHOWN || e.event == SDL_WINDOWEVENT_RESTORED ||
+        e.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        set_in_front(true);
     // The window's close button, and Alt-F4 where the desktop sends it as one.
     if (e.event == SDL_WINDOWEVENT_CLOSE && !kiosk) backend->request_quit();
     if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.event == SDL_WINDOWEVENT_RESIZED) {
