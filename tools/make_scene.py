@@ -532,8 +532,14 @@ def switch(name, rect, label, b, label_child=True):
     if label_child:
         return node(name, rect, color="#ede7f6ff", button=b,
                     children=[node("label", [10, 0, tx - 14, h], text=text(label, 18, align="left"))] + faces)
-    # the label is the node's own text (the recorder writes it), left of the track
-    return node(name, rect, color="#ede7f6ff", button=b, text=text(label, 18, align="left"), children=faces)
+    # the label is the node's own text (the recorder writes it), left of the track; the row's
+    # background is a node of its own under it, so that the text keeps clear of the row's edge
+    inset = 10
+    for f in faces:
+        f["rect"][0] -= inset
+    return [node(name + "Row", rect, color="#ede7f6ff"),
+            node(name, [rect[0] + inset, rect[1], w - inset, h], button=b, text=text(label, 18, align="left"),
+                 children=faces)]
 
 
 def credits_lines():
@@ -570,14 +576,15 @@ def parents_corner(sc):
         cw = (SECTION_W - 32 - 3 * 6) / 4
         word = "Off" if m == 0 else f"{m} min"
         rect = [x + 16 + col * (cw + 6), y + 56 + row * 50, cw, 44]
-        kids.append(node(f"limit{m}", rect, color=PILL_SOFT, text=text(word, 20), button=button("grownUpSettings.set_daily_minutes", arg=m),
-                         children=[node("chosen", [0, 0, cw, 44], shown=(m == 0), color=PILL, text=text(word, 20, "#ffffff"))]))
+        kids.append(node(f"limit{m}", rect, color=PILL_SOFT, text=text(word, 17), button=button("grownUpSettings.set_daily_minutes", arg=m),
+                         children=[node("chosen", [0, 0, cw, 44], shown=(m == 0), color=PILL, text=text(word, 17, "#ffffff"))]))
     kids += [node("today", [x + 16, y + 160, SECTION_W - 32, 34], text=text("Played today: 0 minutes", 22, align="left")),
              pill("whatExplored", [x + 16, y + 202, SECTION_W - 32, row_h], "What was explored", button("explorationLog.open"))]
 
     # Voices: record mode, export, import
     box, x, y = section_box("voicesSection", 2, 0, "Voices")
-    kids += [box, switch("recordMode", at(x, y, 0), "Record voices: off", button("voiceRecorder.toggle_mode"), label_child=False),
+    kids += [box, *switch("recordMode", at(x, y, 0), "Record voices: off", button("voiceRecorder.toggle_mode"),
+                          label_child=False),
              pill("exportVoices", at(x, y, 1), "Export voices", button("voiceRecorder.export_all")),
              pill("importVoices", at(x, y, 2), "Import voices", button("voiceRecorder.import_all"))]
     # Play: filled by play_controls()
@@ -692,7 +699,7 @@ def time_sign(sc):
 
 
 def rest_screen(sc):
-    choice = node("choice", [290, 110, 700, 500], shown=False, color="#fffdf7ff", children=[
+    box = node("box", [290, 110, 700, 500], color="#fffdf7ff", children=[
         node("heading", [0, 16, 700, 56], text=text("For grown-ups", 36)),
         node("more", [60, 90, 580, 110], color=PILL, text=text("10 more minutes", 34, "#ffffff"),
              button=button("dailyLimit.more_time")),
@@ -701,6 +708,7 @@ def rest_screen(sc):
         node("close", [60, 350, 580, 110], color="#9e9e9eff", text=text("Not now", 34, "#ffffff"),
              button=button("dailyLimit.close_choice")),
     ])
+    choice = node("choice", [0, 0, W, H], shown=False, color="#000000aa", children=[box])
     kids = [node("moon", [150, 60, 200, 200], image=sc.pic("pictures/cards/moon.png")),
             node("animal", [470, 120, 320, 320], image=sc.pic("pictures/ui/sleepy.png")),
             node("zzz", [800, 90, 140, 140], image=sc.pic("pictures/ui/zzz.png")),
