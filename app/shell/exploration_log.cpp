@@ -201,7 +201,7 @@ void explorationLog::fill_chart() {
         const int bar = chart_days - 1 - k;  // today at the right
         const int day = days_before(date, k), m = minutes_on(day);
         say(days[bar], k == 0 ? "Today" : weekday(day));
-        say(minutes[bar], std::to_string(m));
+        say(minutes[bar], std::to_string(m) + " min");
         const int steps = m == 0 ? 0 : std::max(1, (m * bar_steps + most - 1) / most);
         for (int s = 0; s < bar_steps; ++s) show(bars[bar * bar_steps + s], s < steps);
     }
