@@ -48,8 +48,9 @@ void dailyLimit::tick() {
 }
 
 double dailyLimit::limit_seconds() const {
-    const int minutes = settings::dailyMinutes.read(ctx());
-    const int extra = settings::extraMinutes.read(ctx());
+    // read on every frame, through keys looked up once
+    const int minutes = daily_minutes_.read(ctx());
+    const int extra = extra_minutes_.read(ctx());
     if (minutes <= 0 || extra < 0) return std::numeric_limits<double>::infinity();
     return 60.0 * minutes + 60.0 * extra;
 }

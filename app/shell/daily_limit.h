@@ -16,6 +16,7 @@
 #include "platform/controller.h"
 #include "platform/ref.h"
 #include "platform/registry.h"
+#include "platform/settings.h"
 
 namespace kc {
 
@@ -71,6 +72,7 @@ private:
     bool music_was_playing_ = false;
     float music_volume_ = 1;
     std::uint64_t plan_ = 0;  // only the newest planned wait acts
+    settings::Cached<int> daily_minutes_{settings::dailyMinutes}, extra_minutes_{settings::extraMinutes};
 };
 
 }  // namespace kc
