@@ -16,14 +16,18 @@ or from a saved dump (--lessons FILE).  The layout is for a 1280 x 720 landscape
   startup      the splash controller
   menu         the main menu: 23 picture buttons (icon and word), the sound button
   Level1 ...   the 23 level screens, drawn over the menu (which stays shown under them)
+  timeLimit    the daily time limit's controller
+  explorer     the controller of the log of what was explored
   soundPanel   the two volume sliders
+  timeSign     the small sun going down, a minute before the day's limit
+  rest         the goodnight screen at the limit, over everything but the gate
   gate         the grown-ups' gate, drawn over the menu and the levels
   splash       the splash panel, drawn over everything for its 1.3 seconds
 
 Levels 2-19, 21 and 23 are card lessons.  Level 1 is the Urdu letter sound board,
 level 20 a picture gallery that scrolls (with a quiet five-page book below it), level 22
-the parents' corner (credits, rating and social links, sound settings, ad checks, kiosk
-switches, quit).  The parents' corner and the menu's sound button are behind the gate.
+the parents' corner, a page of settings in sections (Sound, Time, Voices, Play, Safety,
+About, Ad checks) with the page of what was explored over it.  The parents' corner and the menu's sound button are behind the gate.
 
 Every lesson screen has the same parts: a backdrop (z), the card panels, a frame (x),
 an ornament (y), the previous and next arrows, a home button, a row of card buttons
