@@ -261,6 +261,7 @@ def audio_group(sc, lessons, intros, urdu):
             children.append(node(ls.cls, children=[sound(str(i), sc.snd(c["sound"]))
                                                    for i, c in enumerate(ls.cards)]))
     children.append(node("urdu", children=[sound(f"{int(r['card']):02d}", sc.snd(r["sound"])) for r in urdu]))
+    children.append(sound("goodnight", sc.snd(GOODNIGHT_VOICE)))
     return node("audio", children=children)
 
 
@@ -698,6 +699,9 @@ def explorer(table):
 # goodnight screen covers everything but the gate, which a grown-up passes for ten more
 # minutes or no limit today.
 
+GOODNIGHT_VOICE = "sounds/ui/goodnight.ogg"  # "Time to rest. See you tomorrow!"
+
+
 def time_sign(sc):
     return node("timeSign", [1064, 10, 90, 90], shown=False, image=sc.pic("pictures/ui/sunset.png"))
 
@@ -725,7 +729,8 @@ def rest_screen(sc):
 
 def time_limit():
     return node("timeLimit", controllers=[{"class": "dailyLimit", "fields": {
-        "rest": "rest", "sign": "timeSign", "choice": "rest/choice", "music": "audio/music"}}])
+        "rest": "rest", "sign": "timeSign", "choice": "rest/choice", "music": "audio/music",
+        "goodnight": "audio/goodnight"}}])
 
 
 def menu(sc, icons):

@@ -129,6 +129,9 @@ void dailyLimit::go_to_rest() {
     music_volume_ = channel.volume();
     channel.node().hide();
     fade(1);
+    ctx().wait(*this, goodnight_after, "goodnight", [this] {
+        if (resting_) goodnight->play();
+    });
 }
 
 void dailyLimit::fade(int step) {
@@ -177,6 +180,7 @@ void dailyLimit::register_class(ClassRegistry& classes) {
                     .field("sign", &dailyLimit::sign)
                     .field("choice", &dailyLimit::choice)
                     .field("music", &dailyLimit::music)
+                    .field("goodnight", &dailyLimit::goodnight)
                     .op("offer", &dailyLimit::offer)
                     .op("more_time", &dailyLimit::more_time)
                     .op("lift_for_today", &dailyLimit::lift_for_today)

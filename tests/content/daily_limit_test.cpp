@@ -62,7 +62,10 @@ TEST(DailyLimit, AtTheEndTheGoodnightScreenHoldsBackEveryPressButTheGrownUps) {
     EXPECT_TRUE(contains(r.lines, "ignored click menu/levels/level6"));
     EXPECT_FALSE(contains(r.lines, "show level6"));
     EXPECT_TRUE(contains(r.lines, "show gate"));
-    // the music fades out, and pauses
+    // the goodnight is said once a card's voice is over; the music fades out, and pauses
+    auto said = std::find(r.lines.begin(), r.lines.end(), "play audio/goodnight");
+    ASSERT_NE(said, r.lines.end());
+    EXPECT_GT(said - rest, 3 * 60) << "3 s of frames after the screen";
     EXPECT_TRUE(contains(r.lines, "volume audio/music 0.5"));
     EXPECT_TRUE(contains(r.lines, "pause audio/music"));
 }
