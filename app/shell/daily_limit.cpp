@@ -102,14 +102,16 @@ void dailyLimit::follow() {
     show(*sign, remaining <= sign_seconds + kSlack);
 }
 
-// The next moment something is due: the count kept, the sign, the end. Out
-// of front nothing is; the tick sees the app come back.
+// The next moment something is due: the count kept, the sign, the end, or
+// on the goodnight screen a look at the date (left on overnight, it wakes in
+// the morning). Out of front nothing is; the tick sees the app come back.
 void dailyLimit::plan() {
     const std::uint64_t id = ++plan_;
-    if (!front_ || resting_) return;
+    if (!front_) return;
     double next = save_seconds - std::fmod(counted_ + kSlack, save_seconds) + kSlack;
     const double remaining = left();
-    if (remaining > sign_seconds) next = std::min(next, remaining - sign_seconds);
+    if (resting_) next = save_seconds;
+    else if (remaining > sign_seconds) next = std::min(next, remaining - sign_seconds);
     else next = std::min(next, remaining);
     ctx().wait(*this, float(std::max(next, 0.0)), "count", [this, id] {
         if (id == plan_) step();

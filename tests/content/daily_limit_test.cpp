@@ -108,6 +108,8 @@ TEST(DailyLimit, CountsTheTimeInFrontDayByDay) {
     };
     // clang-format on
     for (const Case& c : cases) EXPECT_EQ(contains(run(c.script).lines, "show rest"), c.rest) << c.what;
+    // left on overnight, the goodnight screen goes with the new day
+    EXPECT_TRUE(contains(run("pref dailyMinutes int 1\nwait 61\ndate 2026-01-02\ntick").lines, "hide rest"));
 }
 
 TEST(DailyLimit, TheCountIsKeptOnceAMinute) {
