@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "app/shell/shell.h"
+#include "platform/format.h"
 #include "platform/settings.h"
 
 namespace kc {
@@ -82,7 +83,7 @@ void grownUpSettings::set_daily_minutes(float minutes) {
             show_labels();
             return;
         }
-    throw Stop("no daily limit of " + std::to_string(minutes) + " minutes");
+    throw Stop("no daily limit of " + shortest(minutes) + " minutes");
 }
 
 void grownUpSettings::register_class(ClassRegistry& classes) {
