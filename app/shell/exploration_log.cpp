@@ -133,24 +133,28 @@ void explorationLog::tick() {
         if (cards[i].active()) mark(i);
 }
 
+// Runs on every frame a level is open: it looks up today's entry, and only
+// a new mark allocates.
 void explorationLog::mark(int level) {
     const Node& shown = cards[level];
-    std::set<int> seen, heard;
+    Level& kept = today_entry().levels[shown.path()];
+    bool added = false;
     for (std::size_t j = 0; j < shown.children().size(); ++j)
-        if (shown.children()[j]->active()) seen.insert(int(j));
+        if (shown.children()[j]->active() && !kept.seen.count(int(j))) {
+            kept.seen.insert(int(j));
+            added = true;
+        }
     if (level < voices.length()) {
         const Node& voiced = voices[level];
         for (std::size_t j = 0; j < voiced.children().size(); ++j) {
             const Node* v = voiced.children()[j];
-            if (v->audio && v->audio->state() == PlayState::playing) heard.insert(int(j));
+            if (v->audio && v->audio->state() == PlayState::playing && !kept.heard.count(int(j))) {
+                kept.heard.insert(int(j));
+                added = true;
+            }
         }
     }
-    if (seen.empty() && heard.empty()) return;
-    Level& kept = today_entry().levels[shown.path()];
-    std::size_t before = kept.seen.size() + kept.heard.size();
-    kept.seen.insert(seen.begin(), seen.end());
-    kept.heard.insert(heard.begin(), heard.end());
-    if (kept.seen.size() + kept.heard.size() != before) keep_soon();
+    if (added) keep_soon();
 }
 
 void explorationLog::keep_soon() {
