@@ -31,10 +31,12 @@ void dailyLimit::create() {
     front_ = ctx().backend().in_front();
     seen_date_ = today;
     if (stored != 0 && stored >= today) {
-        // The same day, or the clock set back: the count goes on.
-        date_ = stored;
+        // The same day, or the clock set back: the count goes on, on today's
+        // date, so that a clock once set far ahead does not hold the day.
+        date_ = today;
         counted_ = std::max(0, settings::playedSeconds.read(ctx()));
         saved_ = int(counted_);
+        if (stored != today) carry_over();
     } else {
         new_day(today);
     }
@@ -74,6 +76,16 @@ void dailyLimit::account() {
     front_ = ctx().backend().in_front();
     seen_date_ = ctx().backend().local_date();
     if (seen_date_ > date_) new_day(seen_date_);
+    if (seen_date_ < date_) {
+        date_ = seen_date_;
+        carry_over();
+    }
+}
+
+// The clock set back: the same count, kept at once on the earlier date.
+void dailyLimit::carry_over() {
+    saved_ = -1;
+    save();
 }
 
 void dailyLimit::new_day(int date) {

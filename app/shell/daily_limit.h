@@ -8,7 +8,8 @@
 // The count is kept in the preference store once a minute of counted time,
 // so a kill loses less than a minute and a restart on the same date goes
 // on from it. A date later than the counted one starts a new day; an
-// earlier one (the clock set back) goes on counting the same day.
+// earlier one (the clock set back) carries the count over to that date, so
+// it gives no extra time, and the day after it is a new day again.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +58,7 @@ private:
     void step();
     void account();
     void new_day(int date);
+    void carry_over();
     void save();
     void follow();
     void plan();

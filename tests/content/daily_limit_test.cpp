@@ -102,6 +102,7 @@ TEST(DailyLimit, CountsTheTimeInFrontDayByDay) {
         {"a new date starts a new day",                       "pref dailyMinutes int 2\nwait 61\ndate 2026-01-02\nrestart\nwait 61", false},
         {"the new date is seen without a restart",            "pref dailyMinutes int 2\nwait 61\ndate 2026-01-02\ntick\nwait 61", false},
         {"the clock set back gives no extra time",            "pref dailyMinutes int 2\ndate 2026-01-05\nwait 61\ndate 2026-01-04\nrestart\nwait 61", true},
+        {"a clock once set far ahead does not hold the day",  "pref dailyMinutes int 2\ndate 2030-01-01\nwait 61\ndate 2026-01-04\nrestart\ndate 2026-01-05\nrestart\nwait 61", false},
         {"time not in front is not counted",                  "pref dailyMinutes int 1\nfront no\nwait 300", false},
         {"the count goes on in front again",                  "pref dailyMinutes int 1\nfront no\nwait 300\nfront yes\nwait 61", true},
         {"no limit, no goodnight",                            "wait 600", false},
