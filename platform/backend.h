@@ -62,6 +62,14 @@ public:
     virtual bool is_android() const { return false; }
     virtual bool back_key_held() const { return false; }
     virtual ScreenSize screen() const = 0;
+    // Whether the app is in front and shown: not minimised, hidden, behind
+    // a locked screen or in a hidden browser tab.
+    virtual bool in_front() const { return true; }
+    // Today's local date as YYYYMMDD (20261230).
+    virtual int local_date() const { return 20260101; }
+    // The folder the preferences are kept in (files the app keeps beside
+    // them go there too), or empty when they are kept in memory only.
+    virtual std::string pref_folder() const { return {}; }
 
     // Scripted outcome of the next load of an ad format ("banner",
     // "interstitial", "rewarded"); none means the SDK decides.

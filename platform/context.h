@@ -42,7 +42,8 @@ public:
     void set_pref_float(const std::string& key, float value);
 
     bool is_android() const { return backend_->is_android(); }
-    bool back_key_held() const { return backend_->back_key_held(); }
+    // Not while a screen holds back every press (Engine::hold_presses_under).
+    bool back_key_held() const;
     // Opens only absolute http and https links; anything else is refused
     // with one error line. Returns whether the link was opened.
     bool open_url(std::string_view url);

@@ -94,6 +94,8 @@ std::string link_for_log(std::string_view url) {
 
 }  // namespace
 
+bool Context::back_key_held() const { return backend_->back_key_held() && !engine_->presses_held(); }
+
 bool Context::open_url(std::string_view url) {
     if (auto problem = web_link_problem(url)) {
         log_error("refused to open \"" + link_for_log(url) + "\": " + *problem);
@@ -193,6 +195,7 @@ void Engine::shutdown() {
     for (auto& c : controllers_) c->life_.reset();
     waits_.clear();
     pending_destroys_.clear();
+    holder_ = nullptr;
     active_.clear();
     active_for_ = ~std::uint64_t(0);
     settled_ = false;
@@ -370,8 +373,29 @@ void Engine::call(Controller& target, int op, const OpArg& arg) {
     guarded(def.name, od.name, [&] { od.call(target, arg); });
 }
 
+// The top-level node that `node` is drawn under, and its place among them.
+static const Node* top_level(const Node& node) {
+    const Node* n = &node;
+    while (n->parent() && n->parent()->parent()) n = n->parent();
+    return n;
+}
+
+bool Engine::held_back(const Node& node) const {
+    if (!presses_held()) return false;
+    for (const Node* n = &node; n; n = n->parent())
+        if (n == holder_) return false;
+    const Node* mine = top_level(node);
+    const Node* theirs = top_level(*holder_);
+    if (mine == theirs || !mine->parent()) return true;
+    for (const Node* n : mine->parent()->children()) {
+        if (n == theirs) return false;  // the holder comes first: `node` is drawn over it
+        if (n == mine) return true;
+    }
+    return true;
+}
+
 bool Engine::click(Node& node) {
-    if (!node.active() || !node.button) return false;
+    if (!node.active() || !node.button || held_back(node)) return false;
     input_ = true;
     const Binding& b = node.button->click;
     if (!b.valid()) return true;
@@ -384,6 +408,7 @@ bool Engine::click(Node& node) {
 
 void Engine::move_slider(Slider& slider, float value) {
     input_ = true;
+    if (held_back(slider.node())) return;
     value = std::clamp(value, slider.min, slider.max);
     slider.set_initial(value);
     const Binding& b = slider.changed;

@@ -76,7 +76,14 @@ public:
     // Ends the program: flushes the preferences, drops the scene.
     void shutdown();
 
-    // The user presses a button; false when its node is not active.
+    // While `screen` is shown, a press reaches only the buttons inside it
+    // and those drawn over it (under a later top-level node); every other
+    // press, the back key and slider moves are ignored. nullptr lifts it.
+    void hold_presses_under(Node* screen) { holder_ = screen; }
+    bool presses_held() const { return holder_ && holder_->alive() && holder_->active(); }
+
+    // The user presses a button; false when its node is not active, or a
+    // screen over it holds the press back.
     bool click(Node& node);
     // The user moves a slider: clamped to its range, then its binding fires.
     void move_slider(Slider& slider, float value);
@@ -125,6 +132,7 @@ private:
     void refresh_active();
     std::size_t next_after(std::size_t order) const;
     bool start_and_tick();
+    bool held_back(const Node& node) const;
     template <class Step>
     void run_guarded(const ClassDef& def, const char* op, Step&& step);
 
@@ -137,6 +145,7 @@ private:
     std::vector<std::unique_ptr<Controller>> controllers_;
     std::vector<Wait> waits_;
     std::vector<Node*> pending_destroys_;
+    Node* holder_ = nullptr;
     struct Active {
         Controller* controller;
         std::size_t order;  // its index in controllers_

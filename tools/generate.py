@@ -59,7 +59,7 @@ ICON_SIZE = 256          # menu icons, buttons, ornaments, small ui emoji (at mo
 TILE_SIZE = (780, 750)   # word tiles of the day and month cards
 PAIR_SIZE = (768, 480)   # opposites: two things side by side, as wide as the card
 SKIN_SIZE = (900, 780)   # backdrops and frames, stretched over cards, the book and tiles
-WIDE_SIZE = {"menu_bg": (1920, 1080), "panel_bg": (1200, 930), "splash": (600, 600)}
+WIDE_SIZE = {"menu_bg": (1920, 1080), "panel_bg": (1200, 930), "splash": (600, 600), "sleepy": (480, 480)}
 FRAME_THICKNESS = 30
 # The Noto emoji as SVG (Apache-2.0), from the npm package @svgmoji/noto: one sprite of
 # <svg id="1F34E"> pictures, rendered here by rsvg-convert at EMOJI_RENDER pixels.

@@ -16,14 +16,18 @@ or from a saved dump (--lessons FILE).  The layout is for a 1280 x 720 landscape
   startup      the splash controller
   menu         the main menu: 23 picture buttons (icon and word), the sound button
   Level1 ...   the 23 level screens, drawn over the menu (which stays shown under them)
+  timeLimit    the daily time limit's controller
+  explorer     the controller of the log of what was explored
   soundPanel   the two volume sliders
+  timeSign     the small sun going down, a minute before the day's limit
+  rest         the goodnight screen at the limit, over everything but the gate
   gate         the grown-ups' gate, drawn over the menu and the levels
   splash       the splash panel, drawn over everything for its 1.3 seconds
 
 Levels 2-19, 21 and 23 are card lessons.  Level 1 is the Urdu letter sound board,
 level 20 a picture gallery that scrolls (with a quiet five-page book below it), level 22
-the parents' corner (credits, rating and social links, sound settings, ad checks, kiosk
-switches, quit).  The parents' corner and the menu's sound button are behind the gate.
+the parents' corner, a page of settings in sections (Sound, Time, Voices, Play, Safety,
+About, Ad checks) with the page of what was explored over it.  The parents' corner and the menu's sound button are behind the gate.
 
 Every lesson screen has the same parts: a backdrop (z), the card panels, a frame (x),
 an ornament (y), the previous and next arrows, a home button, a row of card buttons
@@ -262,6 +266,7 @@ def audio_group(sc, lessons, intros, urdu):
             children.append(node(ls.cls, children=[sound(str(i), sc.snd(c["sound"]))
                                                    for i, c in enumerate(ls.cards)]))
     children.append(node("urdu", children=[sound(f"{int(r['card']):02d}", sc.snd(r["sound"])) for r in urdu]))
+    children.append(sound("goodnight", sc.snd(GOODNIGHT_VOICE)))
     return node("audio", children=children)
 
 
@@ -523,46 +528,150 @@ def gallery_level(sc, gallery, book, speakers):
     return node("level20", [0, 0, W, H], shown=False, color="#fffde7", children=kids)
 
 
+# ---- the parents' corner: a page of settings in sections ----------------------------------
+#
+# Sections a grown-up reads at a glance, two rows of boxes: Sound, Time, Voices and Play above,
+# Safety, About and Ad checks below. Every control keeps the node path and the operation it had
+# when the corner was a wall of buttons (level22/rate, level22/kiosk, ...); the sections are
+# boxes drawn under them.
+
+SECTION_W, SECTION_GAP = 300, 10
+SECTION_X0 = (W - 4 * SECTION_W - 3 * SECTION_GAP) / 2
+ROWS_Y = (126, 424)
+SECTION_H = (290, 288)
+PILL = "#7e57c2ff"      # a button of the corner
+PILL_SOFT = "#d1c4e9ff"  # a choice not chosen
+SWITCH_ON, SWITCH_OFF = "#2e7d32ff", "#9e9e9eff"
+LIMIT_CHOICES = [0, 10, 15, 20, 30, 45, 60]  # grownUpSettings.limit_choices
+
+
+def section_box(name, col, row, heading, cols=1):
+    x, y = SECTION_X0 + col * (SECTION_W + SECTION_GAP), ROWS_Y[row]
+    w = cols * SECTION_W + (cols - 1) * SECTION_GAP
+    box = node(name, [x, y, w, SECTION_H[row]], color="#fffdf7ff",
+               children=[node("heading", [16, 6, w - 32, 44], text=text(heading, 30, "#4527a0", align="left"))])
+    return box, x, y
+
+
+def pill(name, rect, label, b, size=22):
+    return node(name, rect, color=PILL, text=text(label, size, "#ffffff"), button=b)
+
+
+def switch(name, rect, label, b, label_child=True):
+    """A row that says its state in words ("Kiosk mode: off") and shows a track: green with its
+    knob at the right for on, grey with its knob at the left for off."""
+    w, h = rect[2], rect[3]
+    tw, th, k = 64, 32, 24
+    tx, ty = w - tw - 8, (h - th) / 2
+    faces = [node("on", [tx, ty, tw, th], shown=False, color=SWITCH_ON, children=[
+                 node("word", [2, 0, tw - k - 6, th], text=text("on", 15, "#ffffff")),
+                 node("knob", [tw - k - 4, 4, k, k], color="#ffffffff")]),
+             node("off", [tx, ty, tw, th], color=SWITCH_OFF, children=[
+                 node("knob", [4, 4, k, k], color="#ffffffff"),
+                 node("word", [k + 6, 0, tw - k - 8, th], text=text("off", 15, "#ffffff"))])]
+    if label_child:
+        return node(name, rect, color="#ede7f6ff", button=b,
+                    children=[node("label", [10, 0, tx - 14, h], text=text(label, 18, align="left"))] + faces)
+    # the label is the node's own text (the recorder writes it), left of the track; the row's
+    # background is a node of its own under it, so that the text keeps clear of the row's edge
+    inset = 10
+    for f in faces:
+        f["rect"][0] -= inset
+    return [node(name + "Row", rect, color="#ede7f6ff"),
+            node(name, [rect[0] + inset, rect[1], w - inset, h], button=b, text=text(label, 18, align="left"),
+                 children=faces)]
+
+
+def credits_lines():
+    return ["Kidcards: picture cards for children aged 2 to 6",
+            "Pictures: Noto emoji (Apache License 2.0)",
+            "Letters: Noto Sans and Noto Nastaliq Urdu (SIL OFL 1.1)",
+            "Voices: flite (slt voice) and eSpeak NG (Urdu)",
+            "Music: an original tune made with SoX"]
+
+
+def play_controls():
+    """The Play section's controls (games on or off, ...): none yet."""
+    return []
+
+
 def parents_corner(sc):
-    credits = [
-        "Kidcards: picture cards for children aged 2 to 6",
-        "Pictures: Noto emoji (Apache License 2.0)",
-        "Letters: Noto Sans and Noto Nastaliq Urdu (SIL OFL 1.1)",
-        "Voices: flite (slt voice) and eSpeak NG (Urdu)",
-        "Music: an original tune made with SoX",
-    ]
     kids = [node("title", [300, 8, 680, 70], text=text("For parents", 44)),
             node("home", [24, 20, 100, 100], image=sc.pic("pictures/ui/home.png"), button=button("MainMenuManager.back"))]
-    kids += [node(f"credit{i}", [140, 100 + i * 46, 1000, 44], text=text(t, 28 if i else 32)) for i, t in enumerate(credits)]
-    buttons = [
-        ("rate", "rate", "Rate us", button("MainMenuManager.OnRateUSclick", arg=RATE_LINK)),
-        ("facebook", "social", "Facebook", button("fb.facebook")),
-        ("youtube", "video", "YouTube", button("fb.youtube")),
-        ("sound", "sound", "Sound", button("MainMenuManager.SoundPanelActive")),
-        ("quit", "quit", "Quit", button("MainMenuManager.quit")),
-    ]
-    ads = [
-        ("testAd", "ad", "Test ad", button("test.n")),
-        ("banner", "ad", "Banner", button("admob_ads_manager.ShowBanner")),
-        ("hideBanner", "quit", "Hide banner", button("admob_ads_manager.hide_banner")),
-        ("video", "video", "Video ad", button("admob_ads_manager.ShowRewardBasedVideo")),
-        ("kiosk", "quit", "Kiosk mode", button("grownUpSettings.toggle_kiosk")),
-        ("kioskAds", "ad", "Ads in kiosk", button("grownUpSettings.toggle_kiosk_ads")),
-        ("exit", "quit", "Exit (splash)", button("quit.quiting", "splash")),
-    ]
-    for row, items in ((0, buttons), (1, ads)):
-        size = 110 if row == 0 else 80
-        step = 200 if row == 0 else 180
-        x0 = (W - step * len(items)) / 2
-        y = 345 if row == 0 else 540
-        for i, (name, pic, label, b) in enumerate(items):
-            kids.append(node(name, [x0 + i * step + (step - size) / 2, y, size, size], image=sc.pic(f"pictures/ui/{pic}.png"),
-                             button=b, children=[node("label", [-(step - size) / 2, size + 2, step, 40],
-                                                      text=text(label, 26 if row == 0 else 20))]))
+    row_h, step = 48, 58
+
+    def at(x, y, line, dx=16, w=SECTION_W - 32, h=row_h):
+        return [x + dx, y + 56 + line * step, w, h]
+
+    # Sound: the sound panel as it always opened, and mute
+    box, x, y = section_box("soundSection", 0, 0, "Sound")
+    kids += [box, pill("sound", at(x, y, 0), "Music and voice volume", button("MainMenuManager.SoundPanelActive")),
+             switch("mute", at(x, y, 1), "Mute: off", button("grownUpSettings.toggle_muted"))]
+
+    # Time: the daily limit, today's minutes, what was explored
+    box, x, y = section_box("timeSection", 1, 0, "Minutes a day")
+    kids.append(box)
+    for i, m in enumerate(LIMIT_CHOICES):
+        row, col = divmod(i, 4)
+        cw = (SECTION_W - 32 - 3 * 6) / 4
+        word = "Off" if m == 0 else str(m)
+        rect = [x + 16 + col * (cw + 6), y + 56 + row * 50, cw, 44]
+        kids.append(node(f"limit{m}", rect, color=PILL_SOFT, text=text(word, 22), button=button("grownUpSettings.set_daily_minutes", arg=m),
+                         children=[node("chosen", [0, 0, cw, 44], shown=(m == 0), color=PILL, text=text(word, 22, "#ffffff"))]))
+    kids += [node("today", [x + 16, y + 160, SECTION_W - 32, 34], text=text("Played today: 0 minutes", 22, align="left")),
+             pill("whatExplored", [x + 16, y + 202, SECTION_W - 32, row_h], "What was explored", button("explorationLog.open"))]
+
+    # Voices: record mode, export, import
+    box, x, y = section_box("voicesSection", 2, 0, "Voices")
+    kids += [box, *switch("recordMode", at(x, y, 0), "Record voices: off", button("voiceRecorder.toggle_mode"),
+                          label_child=False),
+             pill("exportVoices", at(x, y, 1), "Export voices", button("voiceRecorder.export_all")),
+             pill("importVoices", at(x, y, 2), "Import voices", button("voiceRecorder.import_all"))]
+    # Play: filled by play_controls()
+    box, x, y = section_box("playSection", 3, 0, "Play")
+    kids += [box, node("playControls", [x, y + 56, SECTION_W, SECTION_H[0] - 56], children=play_controls())]
+
+    # Safety: kiosk mode, ads in kiosk, and quit (the only way out of a kiosk)
+    box, x, y = section_box("safetySection", 0, 1, "Safety")
+    kids += [box, switch("kiosk", at(x, y, 0), "Kiosk mode: off", button("grownUpSettings.toggle_kiosk")),
+             switch("kioskAds", at(x, y, 1), "Ads in kiosk: off", button("grownUpSettings.toggle_kiosk_ads")),
+             pill("quit", at(x, y, 2), "Quit Kidcards", button("MainMenuManager.quit"))]
+
+    # About: the credits, rating and social links
+    box, x, y = section_box("aboutSection", 1, 1, "About", cols=2)
+    w = 2 * SECTION_W + SECTION_GAP - 32
+    kids.append(box)
+    kids += [node(f"credit{i}", [x + 16, y + 54 + i * 30, w, 28], text=text(t, 19, align="left"))
+             for i, t in enumerate(credits_lines())]
+    lw = (w - 2 * 12) / 3
+    links = [("rate", "Rate us", button("MainMenuManager.OnRateUSclick", arg=RATE_LINK)),
+             ("facebook", "Facebook", button("fb.facebook")),
+             ("youtube", "YouTube", button("fb.youtube"))]
+    kids += [pill(name, [x + 16 + i * (lw + 12), y + 222, lw, row_h], label, b) for i, (name, label, b) in enumerate(links)]
+
+    # Ad checks: the four test buttons and the splash's exit
+    box, x, y = section_box("adsSection", 3, 1, "Ad checks")
+    kids.append(box)
+    half = (SECTION_W - 32 - 8) / 2
+    ads = [("testAd", "Test ad", button("test.n")),
+           ("banner", "Banner", button("admob_ads_manager.ShowBanner")),
+           ("hideBanner", "Hide banner", button("admob_ads_manager.hide_banner")),
+           ("video", "Video ad", button("admob_ads_manager.ShowRewardBasedVideo")),
+           ("exit", "Exit (splash)", button("quit.quiting", "splash"))]
+    for i, (name, label, b) in enumerate(ads):
+        row, col = divmod(i, 2)
+        kids.append(pill(name, [x + 16 + col * (half + 8), y + 56 + row * step, half, row_h], label, b, size=20))
+
     kids.append(node("settings", controllers=[{"class": "grownUpSettings", "fields": {
-        "kioskLabel": "level22/kiosk/label", "kioskAdsLabel": "level22/kioskAds/label"}}]))
+        "kioskLabel": "level22/kiosk/label", "kioskAdsLabel": "level22/kioskAds/label",
+        "kioskSwitch": ["level22/kiosk/on", "level22/kiosk/off"],
+        "kioskAdsSwitch": ["level22/kioskAds/on", "level22/kioskAds/off"],
+        "muteLabel": "level22/mute/label", "muteSwitch": ["level22/mute/on", "level22/mute/off"],
+        "limitChoices": [f"level22/limit{m}/chosen" for m in LIMIT_CHOICES],
+        "todayLabel": "level22/today"}}]))
     kids.append(node("testController", [0, 0, 0, 0], controllers=[{"class": "test", "fields": {}},
                                                                     {"class": "fb", "fields": {"facebook_link": SOCIAL_LINK, "youtube_link": VIDEO_LINK}}]))
+    kids.append(explored_page(sc))
     return node("level22", [0, 0, W, H], shown=False, color="#ede7f6", children=kids)
 
 
@@ -578,6 +687,99 @@ def menu_cell(i):
     left, top, cw, ch = MENU_GRID
     row, col = divmod(i, MENU_COLS)
     return [left + col * cw, top + row * ch, cw, ch]
+
+
+# ---- what the child explored ----------------------------------------------------------------
+
+EXPLORED = "level22/explored"
+CHART_DAYS, BAR_STEPS = 7, 12
+EXPLORED_LINES = 22
+
+
+def explored_page(sc):
+    """The page of what was explored: today's minutes, a bar for each of the last seven days,
+    a line for each level explored, and the button that clears it all."""
+    kids = [node("title", [300, 8, 680, 64], text=text("What was explored", 40)),
+            node("home", [24, 20, 100, 100], image=sc.pic("pictures/ui/home.png"), button=button("explorationLog.close")),
+            node("private", [300, 70, 680, 34], text=text("Kept only on this device: nothing ever leaves it.", 22, "#4527a0")),
+            node("today", [150, 116, 500, 44], text=text("Today: 0 minutes", 32, align="left")),
+            node("clear", [1010, 112, 230, 52], color="#c62828ff", text=text("Clear all of it", 22, "#ffffff"),
+                 button=button("explorationLog.clear"))]
+    col_w, bar_w, seg_h = 140, 60, 10
+    x0 = (W - CHART_DAYS * col_w) / 2
+    chart = []
+    for d in range(CHART_DAYS):
+        x = d * col_w
+        chart.append(node(f"minutes{d}", [x, 0, col_w, 28], text=text("0", 20)))
+        for k in range(BAR_STEPS):
+            chart.append(node(f"bar{d}_{k}", [x + (col_w - bar_w) / 2, 30 + (BAR_STEPS - 1 - k) * seg_h, bar_w, seg_h - 2],
+                              shown=False, color="#7e57c2ff"))
+        chart.append(node(f"day{d}", [x, 30 + BAR_STEPS * seg_h + 4, col_w, 30], text=text("", 20)))
+    kids.append(node("chart", [x0, 170, CHART_DAYS * col_w, 30 + BAR_STEPS * seg_h + 44], color="#fffdf7ff", children=chart))
+    per_col = EXPLORED_LINES // 2
+    lines = [node(f"line{i}", [40 + (i // per_col) * 610, 364 + (i % per_col) * 32, 590, 30],
+                  text=text("", 17, align="left")) for i in range(EXPLORED_LINES)]
+    kids.append(node("levels", [0, 0, W, H], children=lines))
+    return node("explored", [0, 0, W, H], shown=False, color="#ede7f6", children=kids)
+
+
+def explorer(table):
+    """The log's controller, on a node of its own that is always shown: it marks the cards on
+    screen and the voices playing of every lesson."""
+    levels = sorted(table.lessons + [table.book], key=lambda ls: ls.level)
+    titles, cards, voices = [], [], []
+    for ls in levels:
+        title = f"{ls.node}/title" if ls.node != QUIET_BOOK_NODE else "level20/title"
+        titles.append(title)
+        cards.append(f"{ls.node}/panels")
+        voices.append(f"audio/{ls.cls}" if ls.narrated else f"{ls.node}/panels")
+    p = EXPLORED
+    fields = {"titles": titles, "cards": cards, "voices": voices, "page": p, "today": f"{p}/today",
+              "days": [f"{p}/chart/day{d}" for d in range(CHART_DAYS)],
+              "minutes": [f"{p}/chart/minutes{d}" for d in range(CHART_DAYS)],
+              "bars": [f"{p}/chart/bar{d}_{k}" for d in range(CHART_DAYS) for k in range(BAR_STEPS)],
+              "lines": [f"{p}/levels/line{i}" for i in range(EXPLORED_LINES)]}
+    return node("explorer", controllers=[{"class": "explorationLog", "fields": fields}])
+
+
+# ---- the daily time limit -------------------------------------------------------------------
+#
+# A minute before the day's limit a small sun going down shows in a corner; at the limit the
+# goodnight screen covers everything but the gate, which a grown-up passes for ten more
+# minutes or no limit today.
+
+GOODNIGHT_VOICE = "sounds/ui/goodnight.ogg"  # "Time to rest. See you tomorrow!"
+
+
+def time_sign(sc):
+    return node("timeSign", [1064, 10, 90, 90], shown=False, image=sc.pic("pictures/ui/sunset.png"))
+
+
+def rest_screen(sc):
+    box = node("box", [290, 110, 700, 500], color="#fffdf7ff", children=[
+        node("heading", [0, 16, 700, 56], text=text("For grown-ups", 36)),
+        node("more", [60, 90, 580, 110], color=PILL, text=text("10 more minutes", 34, "#ffffff"),
+             button=button("dailyLimit.more_time")),
+        node("lift", [60, 220, 580, 110], color=PILL, text=text("No limit today", 34, "#ffffff"),
+             button=button("dailyLimit.lift_for_today")),
+        node("close", [60, 350, 580, 110], color="#9e9e9eff", text=text("Not now", 34, "#ffffff"),
+             button=button("dailyLimit.close_choice")),
+    ])
+    choice = node("choice", [0, 0, W, H], shown=False, color="#000000aa", children=[box])
+    kids = [node("moon", [150, 60, 200, 200], image=sc.pic("pictures/cards/moon.png")),
+            node("animal", [470, 120, 320, 320], image=sc.pic("pictures/ui/sleepy.png")),
+            node("zzz", [800, 90, 140, 140], image=sc.pic("pictures/ui/zzz.png")),
+            node("words", [140, 470, 1000, 90], text=text("Time to rest. See you tomorrow!", 52, "#fff8e1")),
+            grown_ups_only(node("grownUps", [1050, 606, 210, 96], color="#3949abff",
+                                text=text("For grown-ups", 24, "#ffffff")), "rest/grownUps", button("dailyLimit.offer")),
+            choice]
+    return node("rest", [0, 0, W, H], shown=False, color="#1a237eff", children=kids)
+
+
+def time_limit():
+    return node("timeLimit", controllers=[{"class": "dailyLimit", "fields": {
+        "rest": "rest", "sign": "timeSign", "choice": "rest/choice", "music": "audio/music",
+        "goodnight": "audio/goodnight"}}])
 
 
 def menu(sc, icons):
@@ -744,16 +946,6 @@ def add_record_buttons(nodes, urdu):
     return paths, words
 
 
-def voice_corner_buttons(corner):
-    """Record mode, export and import, along the bottom of the parents' corner."""
-    items = [("recordMode", "Record voices: off", "voiceRecorder.toggle_mode"),
-             ("exportVoices", "Export voices", "voiceRecorder.export_all"),
-             ("importVoices", "Import voices", "voiceRecorder.import_all")]
-    for i, (name, label, call) in enumerate(items):
-        corner["children"].append(node(name, [220 + i * 290, 666, 260, 46], color="#7e57c2ff",
-                                       text=text(label, 24, "#ffffff"), button=button(call)))
-
-
 def recorder_screen(record_paths, word_paths):
     def key(name, x, label, call, shown=True):
         return node(name, [x, 330, 150, 70], shown=shown, color="#5e35b1ff", text=text(label, 26, "#ffffff"),
@@ -776,14 +968,14 @@ def recorder_screen(record_paths, word_paths):
     b = "recorder/box"
     fields = {"panel": "recorder", "title": f"{b}/title", "letter": f"{b}/letter", "message": f"{b}/message", "meter": [f"{b}/meter/seg{i}" for i in range(10)],
               "playButton": f"{b}/play", "keepButton": f"{b}/keep", "discardButton": f"{b}/discard",
-              "builtInButton": f"{b}/builtIn", "modeLabel": "level22/recordMode", "recordButtons": record_paths,
+              "builtInButton": f"{b}/builtIn", "modeLabel": "level22/recordMode",
+              "modeSwitch": ["level22/recordMode/on", "level22/recordMode/off"], "recordButtons": record_paths,
               "recordWords": word_paths}
     return node("recorder", [0, 0, W, H], shown=False, color="#000000aa", children=[box],
                 controllers=[{"class": "voiceRecorder", "fields": fields}])
 
 
-def record_mode(nodes, urdu, corner):
-    voice_corner_buttons(corner)
+def record_mode(nodes, urdu):
     return [recorder_screen(*add_record_buttons(nodes, urdu))]
 
 
@@ -835,8 +1027,8 @@ def build(rows, table):
     # The menu's controller comes after the levels: ticks run in document order, so a
     # lesson's back-key stop silences its narration before the menu's back key hides it.
     nodes += [node("menuControl", controllers=[{"class": "MainMenuManager", "fields": menu_fields(table, intros)}])]
-    nodes += [sound_panel(sc), gate_screen(sc), splash(sc)]
-    nodes[-1:-1] = record_mode(nodes, urdu, levels[22])
+    nodes += [time_limit(), explorer(table), sound_panel(sc), time_sign(sc), rest_screen(sc), gate_screen(sc), splash(sc)]
+    nodes[-1:-1] = record_mode(nodes, urdu)
     scene = {"design": {"width": W, "height": H}, "camera": {"orthographic_size": 5},
              "pictures": dict(sorted(sc.pictures.items())), "sounds": dict(sorted(sc.sounds.items())),
              "nodes": nodes}
@@ -913,6 +1105,7 @@ def every_level_script(scene, table):
             # The tile shows the grown-ups' gate; the script closes it and opens the corner
             # itself (tests/sdl/grown_ups_test.cpp answers the gate from the trace).
             out += ["click gate/box/close", "tick", "call MainMenuManager.LevelSelection22", "tick"]
+            out += ["click level22/whatExplored", "tick", "click level22/explored/home", "tick"]
             out += ["click level22/sound", "tick", "slider soundPanel/box/musicSlider 0.5", "tick",
                     "slider soundPanel/box/soundSlider 0.75", "tick", "click soundPanel/box/close", "tick"]
             continue  # the sound panel's close button has already gone back to the menu

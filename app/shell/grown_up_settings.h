@@ -1,6 +1,10 @@
-// The parents' corner's two switches: kiosk mode, and whether interstitial
-// ads may appear while it is on. Each button flips its setting and its
-// label says where the setting stands.
+// The parents' corner's settings: kiosk mode, whether interstitial ads may
+// appear while it is on, muting, and the daily time limit. Each switch
+// flips its setting; its label says where the setting stands in words, and
+// its two faces (a green "on" track, a grey "off" one) in colour. The
+// limit's choices show the one chosen, and a text the minutes played today.
+// The faces, the choices and the mute and today texts are optional: a
+// corner without them has only the two kiosk labels.
 #pragma once
 
 #include "platform/controller.h"
@@ -11,17 +15,38 @@ namespace kc {
 
 class grownUpSettings : public Controller {
 public:
-    Ref<Node> kioskLabel;     // a text: "Kiosk mode: on" or "... off"
-    Ref<Node> kioskAdsLabel;  // a text: "Ads in kiosk: on" or "... off"
+    // The daily limit's choices in minutes, in the order of limitChoices.
+    static constexpr int limit_choices[] = {0, 10, 15, 20, 30, 45, 60};
+
+    Ref<Node> kioskLabel;         // a text: "Kiosk mode: on" or "... off"
+    Ref<Node> kioskAdsLabel;      // a text: "Ads in kiosk: on" or "... off"
+    RefArray<Node> kioskSwitch;   // the on face, the off face
+    RefArray<Node> kioskAdsSwitch;
+    Ref<Node> muteLabel;          // a text: "Mute: on" or "... off"
+    RefArray<Node> muteSwitch;
+    RefArray<Node> limitChoices;  // the chosen face of each choice
+    Ref<Node> todayLabel;         // a text: "Played today: 12 minutes"
 
     void start() override { show_labels(); }
+    // Follows what changes the settings elsewhere (the M key, the count).
+    static constexpr bool pure_tick = true;
+    void tick() override;
     void toggle_kiosk();
     void toggle_kiosk_ads();
+    void toggle_muted();
+    void set_daily_minutes(float minutes);
 
     static void register_class(ClassRegistry& classes);
 
 private:
+    struct Shown {
+        int kiosk = -1, kiosk_ads = -1, muted = -1, limit = -1, today = -1;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown now() const;
     void show_labels();
+
+    Shown shown_;
 };
 
 }  // namespace kc

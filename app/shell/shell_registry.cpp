@@ -9,6 +9,8 @@ void register_shell(ClassRegistry& classes) {
     register_parental_gate(classes);
     register_grown_up_settings(classes);
     register_voice_recorder(classes);
+    register_daily_limit(classes);
+    register_exploration_log(classes);
 }
 
 }  // namespace kc

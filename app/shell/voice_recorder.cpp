@@ -33,6 +33,10 @@ RecordingStore& voiceRecorder::store() {
 
 void voiceRecorder::start() {
     set_text(modeLabel, std::string("Record voices: ") + (mode_ ? "on" : "off"));
+    if (modeSwitch.is_set()) {
+        shown(modeSwitch[0], mode_);
+        shown(modeSwitch[1], !mode_);
+    }
 }
 
 void voiceRecorder::toggle_mode() {
@@ -170,6 +174,7 @@ void voiceRecorder::register_class(ClassRegistry& classes) {
                     .field("discardButton", &voiceRecorder::discardButton)
                     .field("builtInButton", &voiceRecorder::builtInButton)
                     .field("modeLabel", &voiceRecorder::modeLabel)
+                    .field("modeSwitch", &voiceRecorder::modeSwitch)
                     .field("recordButtons", &voiceRecorder::recordButtons)
                     .field("recordWords", &voiceRecorder::recordWords)
                     .op("toggle_mode", &voiceRecorder::toggle_mode)

@@ -22,6 +22,7 @@ public:
     RefArray<Node> meter;          // segments, left to right, lit by the input level
     Ref<Node> playButton, keepButton, discardButton, builtInButton;
     Ref<Node> modeLabel;           // a text: "Record voices: on" or "... off"
+    RefArray<Node> modeSwitch;     // optional: the switch's on face and off face
     RefArray<Node> recordButtons;  // shown only in record mode
     RefArray<Node> recordWords;    // the text each record button's card shows, in the same order
 

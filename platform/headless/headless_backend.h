@@ -55,6 +55,9 @@ public:
     bool is_android() const override { return android_; }
     bool back_key_held() const override { return back_held_; }
     ScreenSize screen() const override { return screen_; }
+    bool in_front() const override { return in_front_; }
+    int local_date() const override { return date_; }
+    std::string pref_folder() const override { return pref_folder_; }
     std::optional<AdOutcome> next_ad_outcome(std::string_view format) override;
     bool deterministic() const override { return true; }
     RecordingStore* recordings() override { return recordings_; }
@@ -63,6 +66,9 @@ public:
     void set_android(bool android) { android_ = android; }
     void set_back_held(bool held) { back_held_ = held; }
     void set_screen(ScreenSize size) { screen_ = size; }
+    void set_in_front(bool in_front) { in_front_ = in_front; }
+    void set_local_date(int yyyymmdd) { date_ = yyyymmdd; }
+    void set_pref_folder(std::string folder) { pref_folder_ = std::move(folder); }
     void script_ad(const std::string& format, AdOutcome outcome) { ads_[format].push_back(std::move(outcome)); }
     void line(std::string_view text);
     void set_recordings(RecordingStore* store) { recordings_ = store; }
@@ -73,6 +79,9 @@ private:
     bool android_ = false;
     bool back_held_ = false;
     ScreenSize screen_{1280, 720};
+    bool in_front_ = true;
+    int date_ = 20260101;
+    std::string pref_folder_;
     std::map<std::string, std::deque<AdOutcome>, std::less<>> ads_;
     RecordingStore* recordings_ = nullptr;
     ScriptedVoiceInput voice_;

@@ -81,6 +81,22 @@ std::int32_t parse_int(const std::string& s) {
     return v;
 }
 
+// YYYY-MM-DD, a real day of the Gregorian calendar, as YYYYMMDD.
+int parse_date(const std::string& s) {
+    int y = 0, m = 0, d = 0;
+    bool form = s.size() == 10 && s[4] == '-' && s[7] == '-';
+    auto digits = [&](std::size_t at, std::size_t n, int& v) {
+        auto [p, ec] = std::from_chars(s.data() + at, s.data() + at + n, v);
+        return ec == std::errc() && p == s.data() + at + n;
+    };
+    form = form && digits(0, 4, y) && digits(5, 2, m) && digits(8, 2, d);
+    static const int days_in[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (!form || y < 1970 || m < 1 || m > 12 || d < 1 || d > days_in[m - 1] + (m == 2 && leap))
+        throw ScriptError{"expected a date YYYY-MM-DD, found \"" + s + "\""};
+    return y * 10000 + m * 100 + d;
+}
+
 Clip read_take(const std::string& file) {
     std::string why;
     auto bytes = read_regular_file(file, kMaxTakeFileBytes, &why);
@@ -179,6 +195,7 @@ public:
               recordings_dir_.path(), [this](const std::string& t) { backend_.on_log(LogLevel::info, t); },
               [this](const std::string& t) { backend_.on_log(LogLevel::error, t); }) {
         backend_.set_recordings(&recordings_);
+        backend_.set_pref_folder(options.prefs_dir);
     }
     ~Runner() { backend_.set_recordings(nullptr); }
     Runner(const Runner&) = delete;
@@ -352,6 +369,23 @@ const Verb kVerbs[] = {
          if (width <= 0 || height <= 0) throw ScriptError{"the screen size must be positive"};
          if (l.live) {
              r.backend().set_screen({width, height});
+             r.device_changed();
+         }
+     }},
+    {"date", "YYYY-MM-DD", "today's local date that the platform reports (default 2026-01-01)", 1, 1, false,
+     [](Runner& r, const Line& l) {
+         int date = parse_date(l.words[1]);
+         if (l.live) {
+             r.backend().set_local_date(date);
+             r.device_changed();
+         }
+     }},
+    {"front", "yes|no", "whether the app is in front and shown (default yes)", 1, 1, false,
+     [](Runner& r, const Line& l) {
+         const auto& w = l.words;
+         if (w[1] != "yes" && w[1] != "no") throw ScriptError{"usage: front yes|no"};
+         if (l.live) {
+             r.backend().set_in_front(w[1] == "yes");
              r.device_changed();
          }
      }},

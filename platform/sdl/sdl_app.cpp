@@ -124,6 +124,8 @@ struct SdlApp::Impl {
     std::unique_ptr<SdlVoiceInput> voice;
     std::unique_ptr<Engine> engine;
     Uint64 started = 0;
+    Uint32 started_ticks = 0;  // SDL_GetTicks() at `started`, the clock of the events
+    float last_clock = 0;      // of the last frame run
     Uint32 wake_event = 0;  // posted by other threads when they queue work for the main thread
     double frame_seconds = 1.0 / 60;
     long long redraw_count = 0;
@@ -142,6 +144,7 @@ struct SdlApp::Impl {
     bool step();
     void handle(const SDL_Event& e);
     void handle_window(const SDL_WindowEvent& e);
+    void set_in_front(bool in_front, Uint32 when);
     void handle_key(const SDL_KeyboardEvent& e);
     void press(Point window_px);
     void drag(Point window_px);
@@ -180,6 +183,11 @@ SdlApp::Impl::Impl(const SdlOptions& o, const std::string& content, const ClassR
     backend = std::make_unique<SdlBackend>(log, *audio, *ads, options.android);
     backend->set_screen(ScreenSize{options.width, options.height});  // until the window says
     prefs = open_prefs(log, host);
+    if (auto* file = dynamic_cast<FilePrefs*>(prefs.get())) backend->set_pref_folder(file->file().parent_path().string());
+    else if (char* dir = SDL_GetPrefPath("Kidcards", "kidcards")) {
+        backend->set_pref_folder(dir);
+        SDL_free(dir);
+    }
     recordings = open_recordings(log);
     voice = std::make_unique<SdlVoiceInput>(log, *audio);
     backend->attach_voice(recordings.get(), voice.get());
@@ -203,6 +211,7 @@ SdlApp::Impl::Impl(const SdlOptions& o, const std::string& content, const ClassR
         });
     }
     started = SDL_GetPerformanceCounter();
+    started_ticks = SDL_GetTicks();
 }
 
 // The scene loads on a thread of its own while SDL starts and opens the
@@ -358,9 +367,10 @@ bool SdlApp::Impl::step() {
         audio->play_arrived();
         backend->mark_dirty();
     }
-    float clock = now();
+    float clock = std::max(now(), last_clock);
     ads->update(clock);
     engine->run_frame(clock);
+    last_clock = clock;
     bool held = backend->back_key_held();
     backend->frame_done();
     follow_settings();
@@ -432,6 +442,9 @@ void SdlApp::Impl::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: backend->request_quit(); break;
         case SDL_WINDOWEVENT: handle_window(e.window); break;
+        // A phone's app going behind another, or the screen locking.
+        case SDL_APP_WILLENTERBACKGROUND: set_in_front(false, e.common.timestamp); break;
+        case SDL_APP_DIDENTERFOREGROUND: set_in_front(true, e.common.timestamp); break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             painter = std::make_unique<SceneRenderer>(renderer, content_dir, log);
@@ -472,7 +485,28 @@ void SdlApp::Impl::handle(const SDL_Event& e) {
     }
 }
 
+// Time in front is what the daily limit counts: hidden (a browser's tab
+// too), minimised or without the focus, the app is not in front.
+void SdlApp::Impl::set_in_front(bool in_front, Uint32 when) {
+    if (backend->in_front() == in_front) return;
+    backend->set_in_front(in_front);
+    engine->input_changed();
+    if (in_front) return;
+    // Out of front the frames may stop (a hidden browser tab runs none), and
+    // then this event comes in only when they start again: a frame at the
+    // event's own time lets the app see when it went.
+    float at = std::clamp(float(double(when - started_ticks) / 1000.0), last_clock, now());
+    engine->run_frame(at);
+    last_clock = at;
+}
+
 void SdlApp::Impl::handle_window(const SDL_WindowEvent& e) {
+    if (e.event == SDL_WINDOWEVENT_HIDDEN || e.event == SDL_WINDOWEVENT_MINIMIZED ||
+        e.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        set_in_front(false, e.timestamp);
+    if (e.event == SDL_WINDOWEVENT_SHOWN || e.event == SDL_WINDOWEVENT_RESTORED ||
+        e.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        set_in_front(true, e.timestamp);
     // The window's close button, and Alt-F4 where the desktop sends it as one.
     if (e.event == SDL_WINDOWEVENT_CLOSE && !kiosk) backend->request_quit();
     if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.event == SDL_WINDOWEVENT_RESIZED) {

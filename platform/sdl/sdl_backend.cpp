@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <ctime>
 #include <string>
 
 #include "platform/engine.h"
@@ -13,6 +14,13 @@ namespace {
 bool parent_active(const Node& node) { return !node.parent() || node.parent()->active(); }
 
 }  // namespace
+
+int SdlBackend::local_date() const {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&now, &local)) return 19700101;
+    return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
 
 void SdlBackend::shown_changed(const Node& node) {
     auto [it, added] = shown_.try_emplace(&node, node.shown());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <functional>
 #include <unordered_map>
 #include <utility>
@@ -48,6 +49,9 @@ public:
     bool is_android() const override { return android_; }
     bool back_key_held() const override { return back_down_ || back_pressed_; }
     ScreenSize screen() const override { return screen_; }
+    bool in_front() const override { return in_front_; }
+    int local_date() const override;
+    std::string pref_folder() const override { return pref_folder_; }
     AdDisplay* ad_display() override { return ads_; }
     RecordingStore* recordings() override { return recordings_; }
     VoiceInput* voice_input() override { return voice_; }
@@ -63,6 +67,8 @@ public:
     // Whether something changed since the last call.
     bool take_dirty() { return std::exchange(dirty_, false); }
     void set_screen(ScreenSize size) { screen_ = size; }
+    void set_in_front(bool in_front) { in_front_ = in_front; }
+    void set_pref_folder(std::string folder) { pref_folder_ = std::move(folder); }
     // A press and release of the back key between two frames still counts
     // as held on the next frame.
     void set_back_key(bool down) {
@@ -92,6 +98,8 @@ private:
     bool quit_ = false;
     bool back_down_ = false, back_pressed_ = false;
     ScreenSize screen_{1280, 720};
+    bool in_front_ = true;
+    std::string pref_folder_;
     std::unordered_map<const Node*, bool> shown_;
     std::unordered_map<const void*, std::array<float, 3>> values_;
     std::unordered_map<const ImageWidget*, const Picture*> pictures_;

@@ -481,6 +481,11 @@ TEST_F(LayoutCheck, EveryScreenOfTheShippedSceneShowsEveryTextAndPictureWhole) {
                     ++screens;
                 }
         }
+        if (node == "level22" && click("level22/whatExplored")) {
+            check("level22/explored");
+            ++screens;
+            ASSERT_TRUE(click("level22/explored/home"));
+        }
         if (node == "level22" && click("level22/sound")) {
             check("soundPanel");
             click("soundPanel/box/close");
@@ -488,6 +493,18 @@ TEST_F(LayoutCheck, EveryScreenOfTheShippedSceneShowsEveryTextAndPictureWhole) {
         }
         ASSERT_TRUE(click(node + "/home")) << node;
     }
+    // the daily limit: the sign a minute before the end, then the goodnight screen and its choice
+    prefs_.set("dailyMinutes", 1);
+    frames(1);
+    check("timeSign");
+    frames(60 * 61);
+    check("rest");
+    Node* choice = engine_->scene().find("rest/choice");
+    ASSERT_NE(choice, nullptr);
+    choice->show();
+    frames(1);
+    check("rest/choice");
+    screens += 3;
     check_sizes();
     std::cout << "layout check: " << screens << " screens, " << faults_.size() << " faults\n";
     EXPECT_TRUE(faults_.empty()) << report();
