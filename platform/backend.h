@@ -5,6 +5,8 @@
 // draws, plays and stores. The queries give the state of the device.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +64,12 @@ public:
     virtual bool is_android() const { return false; }
     virtual bool back_key_held() const { return false; }
     virtual ScreenSize screen() const = 0;
+    // The wall clock, in seconds since 1970 (UTC): what outlasts a restart.
+    // A deterministic backend keeps a clock of its own.
+    virtual std::int64_t wall_seconds() const {
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
 
     // Scripted outcome of the next load of an ad format ("banner",
     // "interstitial", "rewarded"); none means the SDK decides.

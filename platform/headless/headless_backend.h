@@ -55,6 +55,8 @@ public:
     bool is_android() const override { return android_; }
     bool back_key_held() const override { return back_held_; }
     ScreenSize screen() const override { return screen_; }
+    // The wall clock at frame 0, then moving with the frames.
+    std::int64_t wall_seconds() const override { return wall_at_start_ + frame_ / 60; }
     std::optional<AdOutcome> next_ad_outcome(std::string_view format) override;
     bool deterministic() const override { return true; }
     RecordingStore* recordings() override { return recordings_; }
@@ -63,6 +65,7 @@ public:
     void set_android(bool android) { android_ = android; }
     void set_back_held(bool held) { back_held_ = held; }
     void set_screen(ScreenSize size) { screen_ = size; }
+    void set_wall_clock(std::int64_t seconds_at_frame_0) { wall_at_start_ = seconds_at_frame_0; }
     void script_ad(const std::string& format, AdOutcome outcome) { ads_[format].push_back(std::move(outcome)); }
     void line(std::string_view text);
     void set_recordings(RecordingStore* store) { recordings_ = store; }
@@ -73,6 +76,8 @@ private:
     bool android_ = false;
     bool back_held_ = false;
     ScreenSize screen_{1280, 720};
+    long long frame_ = 0;
+    std::int64_t wall_at_start_ = 1798761600;  // 1 January 2027, 00:00 UTC
     std::map<std::string, std::deque<AdOutcome>, std::less<>> ads_;
     RecordingStore* recordings_ = nullptr;
     ScriptedVoiceInput voice_;
