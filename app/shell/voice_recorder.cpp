@@ -36,9 +36,25 @@ void voiceRecorder::start() {
 }
 
 void voiceRecorder::toggle_mode() {
-    mode_ = !mode_;
+    set_mode(!mode_);
+    switched_on_here_ = mode_;
+    if (mode_) used();
+}
+
+void voiceRecorder::set_mode(bool on) {
+    if (on == mode_) return;
+    mode_ = on;
     for (int i = 0; i < recordButtons.length(); ++i) shown(recordButtons[i], mode_);
     start();
+}
+
+void voiceRecorder::used() {
+    last_used_ = ctx().time();
+    ctx().wait(*this, idle_seconds, "record mode's end", [this] { end_when_idle(); });
+}
+
+void voiceRecorder::end_when_idle() {
+    if (mode_ && !panel->shown() && ctx().time() - last_used_ >= idle_seconds) set_mode(false);
 }
 
 // Lights one segment for every 50 / n dB above -50 dBFS.
@@ -95,6 +111,7 @@ void voiceRecorder::open(const std::string& channel_path) {
     show_level(0);
     show_actions();
     panel->show();
+    used();
 }
 
 void voiceRecorder::record() {
@@ -105,6 +122,11 @@ void voiceRecorder::record() {
     if (!input || !input->start(kMaxTakeSeconds, &problem)) return say(problem);
     listening_ = true;
     say("Listening...");
+}
+
+void voiceRecorder::corner_closed() {
+    if (!switched_on_here_) set_mode(false);
+    switched_on_here_ = false;
 }
 
 void voiceRecorder::tick() {
@@ -152,6 +174,7 @@ void voiceRecorder::close() {
     }
     take_ = {};
     panel->hide();
+    used();
 }
 
 void voiceRecorder::export_all() { store().export_to(store().archive_path()); }
@@ -172,7 +195,9 @@ void voiceRecorder::register_class(ClassRegistry& classes) {
                     .field("modeLabel", &voiceRecorder::modeLabel)
                     .field("recordButtons", &voiceRecorder::recordButtons)
                     .field("recordWords", &voiceRecorder::recordWords)
+
                     .op("toggle_mode", &voiceRecorder::toggle_mode)
+                    .op("corner_closed", &voiceRecorder::corner_closed)
                     .op("open", &voiceRecorder::open)
                     .op("record", &voiceRecorder::record)
                     .op("play", &voiceRecorder::play)
