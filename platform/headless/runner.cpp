@@ -179,6 +179,7 @@ public:
               recordings_dir_.path(), [this](const std::string& t) { backend_.on_log(LogLevel::info, t); },
               [this](const std::string& t) { backend_.on_log(LogLevel::error, t); }) {
         backend_.set_recordings(&recordings_);
+        engine_.set_always_tick(options.always_tick);
     }
     ~Runner() { backend_.set_recordings(nullptr); }
     Runner(const Runner&) = delete;
@@ -233,10 +234,15 @@ public:
         if (!engine_.click(*node)) backend_.line("ignored click " + path);
     }
 
+    void run_frame() {
+        engine_.run_frame();
+        if (options_.after_frame) options_.after_frame(engine_);
+    }
+
     void wait(float seconds) {
         float start = engine_.frame() < 0 ? 0 : engine_.ctx().time();
         do {
-            engine_.run_frame();
+            run_frame();
         } while (engine_.ctx().time() - start < seconds);
     }
 
@@ -283,7 +289,7 @@ const Verb kVerbs[] = {
      [](Runner& r, const Line& l) {
          long long n = l.words.size() == 2 ? parse_count(l.words[1]) : 1;
          if (l.live)
-             for (long long i = 0; i < n; ++i) r.engine().run_frame();
+             for (long long i = 0; i < n; ++i) r.run_frame();
      }},
     {"wait", "SECONDS", "run frames until the clock has advanced that long", 1, 1, true,
      [](Runner& r, const Line& l) {
