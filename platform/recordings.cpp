@@ -380,7 +380,7 @@ bool RecordingStore::swap_in(const std::vector<std::pair<std::string, std::strin
     return true;
 }
 
-int RecordingStore::import_from(const fs::path& archive) {
+int RecordingStore::import_from(const fs::path& archive, const std::set<std::string>* playable) {
     auto refuse = [&](const std::string& why) {
         error_("refused to import " + archive.string() + ": " + why);
         return -1;
@@ -398,6 +398,8 @@ int RecordingStore::import_from(const fs::path& archive) {
     for (auto& [name, data] : *entries) {
         std::string key = name.size() > 4 && name.ends_with(".wav") ? name.substr(0, name.size() - 4) : "";
         if (!valid_key(key)) return refuse("entry \"" + name + "\" is not named KEY.wav with a sound key");
+        if (playable && !playable->contains(key))
+            return refuse("entry \"" + name + "\" is the voice of no card, line or letter of this app");
         if (!seen.insert(key).second) return refuse("entry \"" + name + "\" appears twice");
         auto clip = decode_wav(data, &why);
         if (!clip) return refuse("entry \"" + name + "\": " + why);

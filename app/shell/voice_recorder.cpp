@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "app/shell/shell.h"
 #include "platform/engine.h"
@@ -179,7 +180,11 @@ void voiceRecorder::close() {
 
 void voiceRecorder::export_all() { store().export_to(store().archive_path()); }
 
-void voiceRecorder::import_all() { store().import_from(store().archive_path()); }
+void voiceRecorder::import_all() {
+    std::set<std::string> playable;
+    for (const auto& [key, sound] : ctx().engine().scene().sounds) playable.insert(key);
+    store().import_from(store().archive_path(), &playable);
+}
 
 void voiceRecorder::register_class(ClassRegistry& classes) {
     classes.add(ClassBuilder<voiceRecorder>("voiceRecorder")

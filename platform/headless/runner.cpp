@@ -12,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <iterator>
 #include <vector>
@@ -200,6 +201,13 @@ public:
     void device_changed() { engine_.input_changed(); }
     PrefStore& prefs() { return *prefs_; }
     RecordingStore& recordings() { return recordings_; }
+    // As the recorder imports: only the voices of the scene's sounds.
+    void import_recordings(const std::string& archive) {
+        ensure_loaded();
+        std::set<std::string> playable;
+        for (const auto& [key, sound] : engine_.scene().sounds) playable.insert(key);
+        recordings_.import_from(archive, &playable);
+    }
 
     // Checks a line's form without running it.
     void check(const std::string& line) { execute(Line{line, words(line), false}); }
@@ -389,7 +397,7 @@ const Verb kVerbs[] = {
          const auto& w = l.words;
          if (w[1] != "export" && w[1] != "import") throw ScriptError{"usage: recordings export|import FILE"};
          if (l.live && w[1] == "export") r.recordings().export_to(w[2]);
-         if (l.live && w[1] == "import") r.recordings().import_from(w[2]);
+         if (l.live && w[1] == "import") r.import_recordings(w[2]);
      }},
 };
 const std::size_t kVerbCount = std::size(kVerbs);

@@ -177,6 +177,12 @@ TEST_F(Recorder, TheRecordVerbKeepsAFileAndTheArchiveRoundTrips) {
     EXPECT_TRUE(contains(r.lines, "log info kept the recording of cards/goat (1.10 s)"));
     EXPECT_TRUE(contains(r.lines, "log info exported 1 recordings to " + tar));
     EXPECT_TRUE(contains(r.lines, "log info imported 1 recordings from " + tar));
+    // The voice of a sound the shipped scene has not is refused on import.
+    r = run("record cards/unicorn " + (root / "voice.wav").string() + "\nrecordings export " + tar +
+            "\nrecordings import " + tar + "\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(contains(r.lines, "log error refused to import " + tar +
+                                      ": entry \"cards/unicorn.wav\" is the voice of no card, line or letter of this app"));
     r = run("record ../goat " + (root / "voice.wav").string() + "\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.errors.find("\"../goat\" is not a sound key"), std::string::npos) << r.errors;
