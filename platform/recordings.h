@@ -61,7 +61,6 @@ public:
 
 private:
     bool write(const std::string& key, const Clip& clip, std::string* error);
-    bool inside_dir(const std::string& key, std::string* error) const;
     bool swap_in(const std::vector<std::pair<std::string, std::string_view>>& wavs, std::string* error);
 
     std::filesystem::path dir_;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <numbers>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "platform/headless/runner.h"
 #include "platform/recordings.h"
@@ -209,6 +211,34 @@ TEST_F(Store, AnImportRefusesTheVoiceOfASoundTheSceneHasNot) {
     EXPECT_TRUE(store.keys().empty());
     write(root / "in.tar", make_tar({{"cards/goat.wav", good}, {"urdu/00_alif.wav", good}}));
     EXPECT_EQ(store.import_from(root / "in.tar", &playable), 2);
+}
+
+// A folder swapped for a link while recordings are kept: the writes go to
+// the folder that was opened, or fail, never through the link.
+TEST_F(Store, AFolderSwappedForALinkMeanwhileRedirectsNoWrite) {
+    auto store = open();
+    const Clip voice = sine(300, 0.2, 0.3, 16000);
+    ASSERT_TRUE(store.keep("cards/goat", voice));
+    fs::create_directories(root / "elsewhere");
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        const fs::path cards = root / "recordings/cards", aside = root / "recordings/cards-aside";
+        const fs::path link = root / "recordings/cards-link";
+        fs::create_directory_symlink(root / "elsewhere", link);
+        while (!done) {
+            ::rename(cards.c_str(), aside.c_str());
+            ::rename(link.c_str(), cards.c_str());
+            ::rename(cards.c_str(), link.c_str());
+            ::rename(aside.c_str(), cards.c_str());
+        }
+    });
+    for (int i = 0; i < 400; ++i) {
+        store.keep("cards/goat", voice);
+        store.keep("cards/cat", voice);
+    }
+    done = true;
+    swapper.join();
+    EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
 }
 
 // An import that fails half-way (here a plain file where the archive needs a
