@@ -5,10 +5,46 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace kc {
+
+namespace {
+
+bool write_all(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Writes, fsyncs and closes `fd`; on failure says which step failed.
+const char* finish_temp(int fd, std::string_view bytes) {
+    if (!write_all(fd, bytes)) {
+        int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return "write";
+    }
+    bool synced = ::fsync(fd) == 0;
+    int sync_errno = errno;
+    bool closed = ::close(fd) == 0;
+    if (!synced) errno = sync_errno;
+    if (!synced) return "fsync";
+    if (!closed) return "close";
+    return nullptr;
+}
+
+}  // namespace
 
 bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
     // A name of its own for every write, so that two programs saving the
@@ -22,31 +58,11 @@ bool write_file_atomically(const std::filesystem::path& file, std::string_view b
     const std::filesystem::path temp = pattern;
     if (fd < 0) return fail("create a temporary file beside " + file.string());
     ::fchmod(fd, 0644);
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int saved = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            errno = saved;
-            return fail("write a temporary file beside " + file.string());
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    bool synced = ::fsync(fd) == 0;
-    int sync_errno = errno;
-    bool closed = ::close(fd) == 0;
-    if (!synced || !closed) {
-        if (!synced) errno = sync_errno;
-        std::string what = (synced ? "close" : "fsync") + std::string(" a temporary file beside ") + file.string();
+    if (const char* failed = finish_temp(fd, bytes)) {
         int saved = errno;
         ::unlink(temp.c_str());
         errno = saved;
-        return fail(what);
+        return fail(failed + std::string(" a temporary file beside ") + file.string());
     }
     if (::rename(temp.c_str(), file.c_str()) != 0) {
         int saved = errno;
@@ -60,6 +76,38 @@ bool write_file_atomically(const std::filesystem::path& file, std::string_view b
         ::fsync(dfd);
         ::close(dfd);
     }
+    return true;
+}
+
+bool write_file_atomically_at(int folder, const std::string& name, std::string_view bytes, const std::string& shown,
+                              std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what + ": " + std::strerror(errno);
+        return false;
+    };
+    static std::atomic<unsigned> writes{0};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(writes++);
+        fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return fail("create a temporary file beside " + shown);
+    ::fchmod(fd, 0644);
+    if (const char* failed = finish_temp(fd, bytes)) {
+        int saved = errno;
+        ::unlinkat(folder, temp.c_str(), 0);
+        errno = saved;
+        return fail(failed + std::string(" a temporary file beside ") + shown);
+    }
+    if (::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) {
+        int saved = errno;
+        ::unlinkat(folder, temp.c_str(), 0);
+        errno = saved;
+        return fail("rename a temporary file to " + shown);
+    }
+    ::fsync(folder);
     return true;
 }
 

@@ -5,6 +5,8 @@
 // draws, plays and stores. The queries give the state of the device.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +72,12 @@ public:
     // The folder the preferences are kept in (files the app keeps beside
     // them go there too), or empty when they are kept in memory only.
     virtual std::string pref_folder() const { return {}; }
+    // The wall clock, in seconds since 1970 (UTC): what outlasts a restart.
+    // A deterministic backend keeps a clock of its own.
+    virtual std::int64_t wall_seconds() const {
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
 
     // Scripted outcome of the next load of an ad format ("banner",
     // "interstitial", "rewarded"); none means the SDK decides.

@@ -1,6 +1,7 @@
 #include "platform/recordings.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -204,35 +205,57 @@ void RecordingStore::mark_broken(const std::string& key, const std::string& why)
     error_("recording " + path_of(key).string() + " is broken (" + why + "); playing the built-in voice");
 }
 
-bool RecordingStore::inside_dir(const std::string& key, std::string* error) const {
-    // No folder on the way to the file may be a link that leads elsewhere.
-    fs::path at = dir_;
+namespace {
+
+// The folder of `key`'s file below `root`, made where missing and opened
+// one part at a time, never through a link: a folder swapped for a link
+// meanwhile cannot lead a write elsewhere. -1 with why in `error`.
+int open_key_folder(const fs::path& root, const std::string& key, std::string* error) {
     std::error_code ec;
-    fs::path rel = fs::path(key).parent_path();
-    for (auto& part : rel) {
-        at /= part;
-        auto st = fs::symlink_status(at, ec);
-        if (fs::is_symlink(st) || (fs::exists(st) && !fs::is_directory(st))) {
-            *error = at.string() + " is not a folder";
-            return false;
-        }
+    fs::create_directories(root, ec);
+    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = "cannot open " + root.string() + ": " + std::strerror(errno);
+        return -1;
     }
-    return true;
+    fs::path at = root;
+    for (const auto& part : fs::path(key).parent_path()) {
+        at /= part;
+        if (::mkdirat(fd, part.c_str(), 0755) != 0 && errno != EEXIST) {
+            *error = "cannot make " + at.string() + ": " + std::strerror(errno);
+            ::close(fd);
+            return -1;
+        }
+        int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int why = errno;
+        ::close(fd);
+        if (next < 0) {
+            *error = at.string() + (why == ELOOP || why == ENOTDIR ? std::string(" is not a folder")
+                                                                   : ": " + std::string(std::strerror(why)));
+            return -1;
+        }
+        fd = next;
+    }
+    return fd;
 }
+
+bool write_key_file(const fs::path& root, const std::string& key, std::string_view bytes, std::string* error) {
+    int folder = open_key_folder(root, key, error);
+    if (folder < 0) return false;
+    const fs::path file = root / (key + ".wav");
+    bool ok = write_file_atomically_at(folder, file.filename().string(), bytes, file.string(), error);
+    ::close(folder);
+    return ok;
+}
+
+}  // namespace
 
 bool RecordingStore::write(const std::string& key, const Clip& clip, std::string* error) {
     if (!valid_key(key)) {
         *error = "\"" + key + "\" is not a sound key";
         return false;
     }
-    if (!inside_dir(key, error)) return false;
-    std::error_code ec;
-    fs::create_directories(path_of(key).parent_path(), ec);
-    if (ec) {
-        *error = "cannot make " + path_of(key).parent_path().string() + ": " + ec.message();
-        return false;
-    }
-    return write_file_atomically(path_of(key), encode_wav(clip), error);
+    return write_key_file(dir_, key, encode_wav(clip), error);
 }
 
 bool RecordingStore::keep(const std::string& key, const Clip& clip) {
@@ -369,9 +392,8 @@ bool RecordingStore::swap_in(const std::vector<std::pair<std::string, std::strin
     };
     if (!link_tree(dir_, stage, error)) return fail();
     for (auto& [key, wav] : wavs) {
-        fs::create_directories((stage / (key + ".wav")).parent_path(), ec);
         auto clip = decode_wav(wav);  // decoded again here, one at a time, rather than all held
-        if (!clip || !write_file_atomically(stage / (key + ".wav"), encode_wav(*clip), error)) return fail();
+        if (!clip || !write_key_file(stage, key, encode_wav(*clip), error)) return fail();
     }
     sync_folder(stage);
     if (!exchange_folders(stage, dir_, error)) return fail();
@@ -380,7 +402,7 @@ bool RecordingStore::swap_in(const std::vector<std::pair<std::string, std::strin
     return true;
 }
 
-int RecordingStore::import_from(const fs::path& archive) {
+int RecordingStore::import_from(const fs::path& archive, const std::set<std::string>* playable) {
     auto refuse = [&](const std::string& why) {
         error_("refused to import " + archive.string() + ": " + why);
         return -1;
@@ -398,6 +420,8 @@ int RecordingStore::import_from(const fs::path& archive) {
     for (auto& [name, data] : *entries) {
         std::string key = name.size() > 4 && name.ends_with(".wav") ? name.substr(0, name.size() - 4) : "";
         if (!valid_key(key)) return refuse("entry \"" + name + "\" is not named KEY.wav with a sound key");
+        if (playable && !playable->contains(key))
+            return refuse("entry \"" + name + "\" is the voice of no card, line or letter of this app");
         if (!seen.insert(key).second) return refuse("entry \"" + name + "\" appears twice");
         auto clip = decode_wav(data, &why);
         if (!clip) return refuse("entry \"" + name + "\": " + why);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,13 +53,14 @@ public:
     // Every recording into one tar archive, written atomically.
     bool export_to(const std::filesystem::path& archive);
     // Checks the whole archive first (names, types, sizes, formats) and
-    // writes nothing unless every entry passes. Returns the count kept, or
-    // -1 after one error line naming the archive and the entry.
-    int import_from(const std::filesystem::path& archive);
+    // writes nothing unless every entry passes. Given `playable`, the sound
+    // keys the scene can play, an entry for any other key is refused too.
+    // Returns the count kept, or -1 after one error line naming the archive
+    // and the entry.
+    int import_from(const std::filesystem::path& archive, const std::set<std::string>* playable = nullptr);
 
 private:
     bool write(const std::string& key, const Clip& clip, std::string* error);
-    bool inside_dir(const std::string& key, std::string* error) const;
     bool swap_in(const std::vector<std::pair<std::string, std::string_view>>& wavs, std::string* error);
 
     std::filesystem::path dir_;

@@ -891,7 +891,7 @@ def gate_screen(sc):
         node("entry", [250, 178, 300, 68], text=text("", 56, "#5e35b1")),
         node("notice", [40, 246, 720, 48], text=text("", question_size, "#c62828")),
         node("pad", [58, 302, 684, 220], children=keys),
-        node("hint", [40, 530, 720, 40], text=text("Three wrong answers close this screen for a minute.", 22)),
+        node("hint", [40, 530, 720, 40], text=text("Three wrong answers close this screen for a minute, then longer.", 22)),
         node("close", [700, 16, 84, 84], image=sc.pic("pictures/ui/quit.png"), button=button("parentalGate.close")),
     ])
     fields = {"screen": "gate", "question": "gate/box/question", "entry": "gate/box/entry",

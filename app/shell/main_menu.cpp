@@ -40,10 +40,20 @@ void MainMenuManager::open_level(int number) {
 void MainMenuManager::back() {
     admob_ads_manager::Instance->ShowInterstitial();
     backbtn = 2;
+    bool corner_closes = screens.at(kParentsCornerLevel - 1)->shown();
     for (const Ref<Node>& screen : screens) screen->hide();
     soundPanel->hide();
     ctx().engine().classes().run_hook(menu_return_hook);
+    if (corner_closes) tell_recorder_corner_closed();
     bgMusic->play();
+}
+
+// Record mode ends with the grown-up's visit (voice_recorder.h).
+void MainMenuManager::tell_recorder_corner_closed() {
+    Engine& engine = ctx().engine();
+    Controller* recorder = engine.find_one("voiceRecorder");
+    if (!recorder) return;
+    engine.call(*recorder, recorder->def().op_index("corner_closed"), OpArg{});
 }
 
 void MainMenuManager::tick() {

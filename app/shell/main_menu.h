@@ -37,6 +37,7 @@ public:
     // Opens level `number` (1 to 23) as its row of the lesson table says.
     void open_level(int number);
     void back();
+    static constexpr std::size_t kParentsCornerLevel = 22;
     void back1() { back(); }
     void SoundPanelActive();
     void OnRateUSclick(const std::string& s);
@@ -44,6 +45,9 @@ public:
     void next() {}
 
     static void register_class(ClassRegistry& classes);
+
+private:
+    void tell_recorder_corner_closed();
 };
 
 }  // namespace kc

@@ -1,9 +1,11 @@
 #include "app/shell/parental_gate.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/shell/shell.h"
 #include "platform/engine.h"
+#include "platform/settings.h"
 
 namespace kc {
 
@@ -39,16 +41,43 @@ void parentalGate::create() {
     else random_.seed(std::random_device{}());
 }
 
-bool parentalGate::locked() const { return ctx().time() < locked_until_; }
+std::int64_t parentalGate::wall_now() const {
+    constexpr std::int64_t store_epoch = 1735689600;  // 1 January 2025, 00:00 UTC
+    return ctx().backend().wall_seconds() - store_epoch;
+}
+
+// The lock's end is read afresh each time, so a lock taken before a restart
+// holds after it. A wall clock set back leaves an end too far off: it is
+// taken as the longest shutting from now.
+bool parentalGate::locked() {
+    PrefStore& prefs = ctx().prefs();
+    std::int64_t now = wall_now(), until = settings::gate_shut_until.read(prefs);
+    if (until <= now) return false;
+    if (until - now > lock_seconds.back()) settings::gate_shut_until.write(prefs, int(now + lock_seconds.back()));
+    return true;
+}
+
+void parentalGate::lock() {
+    PrefStore& prefs = ctx().prefs();
+    int locks = std::max(0, settings::gate_locks.read(prefs));
+    int seconds = lock_seconds[std::size_t(std::min(locks, int(lock_seconds.size()) - 1))];
+    settings::gate_wrong.write(prefs, 0);
+    settings::gate_locks.write(prefs, std::min(locks + 1, 1000));
+    settings::gate_shut_until.write(prefs, int(wall_now() + seconds));
+}
 
 void parentalGate::ask(const std::string& action) {
     action_ = action;
     screen->show();
     clear_notice();
+    quick_ = false;
     if (locked()) {
         answer_ = 0;
         pad->hide();
-        say(*question, "Too many wrong answers. Please try again in a minute.");
+        std::int64_t left = settings::gate_shut_until.read(ctx().prefs()) - wall_now();
+        int minutes = int((left + 59) / 60);
+        say(*question, "Too many wrong answers. Please try again in " +
+                           (minutes <= 1 ? std::string("a minute") : number_in_words(minutes) + " minutes") + ".");
         say(*entry, "");
         return;
     }
@@ -65,6 +94,7 @@ void parentalGate::new_question() {
     previous_ = answer_;
     for (int i = 9; i > 0; --i) std::swap(key_digit_[i], key_digit_[random_() % unsigned(i + 1)]);
     typed_.clear();
+    asked_at_ = ctx().time();
     say(*question, "Tap the number " + number_in_words(answer_));
     for (int k = 0; k < 10; ++k) say(keys[k], std::to_string(key_digit_[k]));
     show_entry();
@@ -82,7 +112,7 @@ void parentalGate::show_entry() {
 // The notice is written only when it has something to say or to take
 // back, so a gate answered right the first time traces as it always did.
 void parentalGate::say_wrong() {
-    int left = tries - wrong_;
+    int left = tries - settings::gate_wrong.read(ctx().prefs());
     say(*notice, "Not quite, try again (" + number_in_words(left) + (left == 1 ? " try" : " tries") + " left)");
     noticed_ = true;
 }
@@ -106,18 +136,28 @@ void parentalGate::press(float key) {
     typed_ += char('0' + key_digit_[k]);
     show_entry();
     if (int(typed_.size()) < digits) return;
+    PrefStore& prefs = ctx().prefs();
     if (std::stoi(typed_) == answer_) {
-        wrong_ = 0;
+        if (!quick_ && ctx().time() - asked_at_ < quick_seconds) {
+            quick_ = true;
+            new_question();
+            say(*notice, "One more, to be sure");
+            noticed_ = true;
+            return;
+        }
+        settings::gate_wrong.write(prefs, 0);
+        settings::gate_locks.write(prefs, 0);
         run_action();
         return;
     }
-    if (++wrong_ < tries) {
+    int wrong = std::max(0, settings::gate_wrong.read(prefs)) + 1;
+    if (wrong < tries) {
+        settings::gate_wrong.write(prefs, wrong);
         new_question();
         say_wrong();
         return;
     }
-    wrong_ = 0;
-    locked_until_ = ctx().time() + lock_seconds;
+    lock();
     close();
 }
 

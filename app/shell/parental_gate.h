@@ -7,12 +7,17 @@
 // child who cannot read has one chance in a thousand a try. Every question
 // differs from the one before. A wrong answer says so, with the tries left,
 // and asks a new question; three wrong answers since the last right one
-// close the gate, and it then stays shut for a minute, so that tapping on
-// and on does not add up to a way through. A mistyped digit can be taken
-// back before the third one is typed.
+// close the gate, and it then stays shut for a minute, then five, then
+// fifteen when it shuts again before a right answer, so that tapping on and
+// on does not add up to a way through. A right answer typed within a few
+// seconds of its question, faster than a grown-up reads it, is asked once
+// more. The wrong answers and the shutting are kept in the preference store
+// and timed by the wall clock: a restart does not open the gate. A mistyped
+// digit can be taken back before the third one is typed.
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <random>
 #include <string>
 
@@ -26,7 +31,10 @@ class parentalGate : public Controller {
 public:
     static constexpr int digits = 3;
     static constexpr int tries = 3;
-    static constexpr float lock_seconds = 60;
+    // How long the gate stays shut the first, second and later times in a row.
+    static constexpr std::array<int, 3> lock_seconds = {60, 5 * 60, 15 * 60};
+    // A right answer sooner than this after its question asks one more.
+    static constexpr float quick_seconds = 3;
 
     Ref<Node> screen;    // the gate, drawn over everything
     Ref<Node> question;  // a text: the question, or why the gate is shut
@@ -61,16 +69,19 @@ private:
     void say_wrong();
     void clear_notice();
     void run_action();
-    bool locked() const;
+    bool locked();
+    void lock();
+    // The wall clock, in the store's seconds since 1 January 2025 UTC.
+    std::int64_t wall_now() const;
 
     std::mt19937 random_;
     std::string action_;
     int answer_ = 0, previous_ = 0;
     int key_digit_[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     std::string typed_;
-    int wrong_ = 0;
     bool noticed_ = false;  // the notice says something
-    float locked_until_ = -1;
+    float asked_at_ = 0;    // by the frame clock
+    bool quick_ = false;    // the last right answer came too soon: one more question
 };
 
 }  // namespace kc

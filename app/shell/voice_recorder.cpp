@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "app/shell/shell.h"
 #include "platform/engine.h"
@@ -40,9 +41,25 @@ void voiceRecorder::start() {
 }
 
 void voiceRecorder::toggle_mode() {
-    mode_ = !mode_;
+    set_mode(!mode_);
+    switched_on_here_ = mode_;
+    if (mode_) used();
+}
+
+void voiceRecorder::set_mode(bool on) {
+    if (on == mode_) return;
+    mode_ = on;
     for (int i = 0; i < recordButtons.length(); ++i) shown(recordButtons[i], mode_);
     start();
+}
+
+void voiceRecorder::used() {
+    last_used_ = ctx().time();
+    ctx().wait(*this, idle_seconds, "record mode's end", [this] { end_when_idle(); });
+}
+
+void voiceRecorder::end_when_idle() {
+    if (mode_ && !panel->shown() && ctx().time() - last_used_ >= idle_seconds) set_mode(false);
 }
 
 // Lights one segment for every 50 / n dB above -50 dBFS.
@@ -99,6 +116,7 @@ void voiceRecorder::open(const std::string& channel_path) {
     show_level(0);
     show_actions();
     panel->show();
+    used();
 }
 
 void voiceRecorder::record() {
@@ -109,6 +127,11 @@ void voiceRecorder::record() {
     if (!input || !input->start(kMaxTakeSeconds, &problem)) return say(problem);
     listening_ = true;
     say("Listening...");
+}
+
+void voiceRecorder::corner_closed() {
+    if (!switched_on_here_) set_mode(false);
+    switched_on_here_ = false;
 }
 
 void voiceRecorder::tick() {
@@ -156,11 +179,16 @@ void voiceRecorder::close() {
     }
     take_ = {};
     panel->hide();
+    used();
 }
 
 void voiceRecorder::export_all() { store().export_to(store().archive_path()); }
 
-void voiceRecorder::import_all() { store().import_from(store().archive_path()); }
+void voiceRecorder::import_all() {
+    std::set<std::string> playable;
+    for (const auto& [key, sound] : ctx().engine().scene().sounds) playable.insert(key);
+    store().import_from(store().archive_path(), &playable);
+}
 
 void voiceRecorder::register_class(ClassRegistry& classes) {
     classes.add(ClassBuilder<voiceRecorder>("voiceRecorder")
@@ -177,7 +205,9 @@ void voiceRecorder::register_class(ClassRegistry& classes) {
                     .field("modeSwitch", &voiceRecorder::modeSwitch)
                     .field("recordButtons", &voiceRecorder::recordButtons)
                     .field("recordWords", &voiceRecorder::recordWords)
+
                     .op("toggle_mode", &voiceRecorder::toggle_mode)
+                    .op("corner_closed", &voiceRecorder::corner_closed)
                     .op("open", &voiceRecorder::open)
                     .op("record", &voiceRecorder::record)
                     .op("play", &voiceRecorder::play)

@@ -3,7 +3,10 @@
 // that button opens the recorder on the sound of its channel: record up to
 // three seconds, hear the take, keep it (the card then speaks in that voice)
 // or discard it, or go back to the built-in voice. The mode is never kept
-// across restarts, so a child never finds it on.
+// across restarts, so a child never finds it on. Nor does it outlast the
+// grown-up: switched on, it lasts while the grown-up goes from the corner to
+// the cards and records, and ends when the corner closes again, or when the
+// recorder has not been opened for `idle_seconds`.
 #pragma once
 
 #include "platform/controller.h"
@@ -25,10 +28,13 @@ public:
     RefArray<Node> modeSwitch;     // optional: the switch's on face and off face
     RefArray<Node> recordButtons;  // shown only in record mode
     RefArray<Node> recordWords;    // the text each record button's card shows, in the same order
+    static constexpr float idle_seconds = 10 * 60;
 
     void start() override;
     void tick() override;
     void toggle_mode();
+    // The menu's return from the parents' corner, by its home button or the back key.
+    void corner_closed();
     void open(const std::string& channel_path);
     void record();
     void play();
@@ -47,8 +53,13 @@ private:
     void name_card(const std::string& channel_path);
     void show_level(float level);
     RecordingStore& store();
+    void set_mode(bool on);
+    void used();
+    void end_when_idle();
 
     bool mode_ = false;
+    bool switched_on_here_ = false;  // in this visit of the corner
+    float last_used_ = 0;            // by the frame clock
     bool listening_ = false;
     std::string key_;
     Clip take_;

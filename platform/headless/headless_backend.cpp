@@ -8,7 +8,10 @@ namespace kc {
 // Nothing the app echoes (a link, a script's text) can start a line of its own.
 void HeadlessBackend::line(std::string_view text) { *out_ << printable(text) << '\n'; }
 
-void HeadlessBackend::on_frame(long long frame) { line("frame " + std::to_string(frame)); }
+void HeadlessBackend::on_frame(long long frame) {
+    frame_ = frame;
+    line("frame " + std::to_string(frame));
+}
 void HeadlessBackend::on_show(const Node& n) { line("show " + n.path()); }
 void HeadlessBackend::on_hide(const Node& n) { line("hide " + n.path()); }
 void HeadlessBackend::on_image(const ImageWidget& w, const Picture& p) {

@@ -58,6 +58,8 @@ public:
     bool in_front() const override { return in_front_; }
     int local_date() const override { return date_; }
     std::string pref_folder() const override { return pref_folder_; }
+    // The wall clock at frame 0, then moving with the frames.
+    std::int64_t wall_seconds() const override { return wall_at_start_ + frame_ / 60; }
     std::optional<AdOutcome> next_ad_outcome(std::string_view format) override;
     bool deterministic() const override { return true; }
     RecordingStore* recordings() override { return recordings_; }
@@ -69,6 +71,7 @@ public:
     void set_in_front(bool in_front) { in_front_ = in_front; }
     void set_local_date(int yyyymmdd) { date_ = yyyymmdd; }
     void set_pref_folder(std::string folder) { pref_folder_ = std::move(folder); }
+    void set_wall_clock(std::int64_t seconds_at_frame_0) { wall_at_start_ = seconds_at_frame_0; }
     void script_ad(const std::string& format, AdOutcome outcome) { ads_[format].push_back(std::move(outcome)); }
     void line(std::string_view text);
     void set_recordings(RecordingStore* store) { recordings_ = store; }
@@ -82,6 +85,8 @@ private:
     bool in_front_ = true;
     int date_ = 20260101;
     std::string pref_folder_;
+    long long frame_ = 0;
+    std::int64_t wall_at_start_ = 1798761600;  // 1 January 2027, 00:00 UTC
     std::map<std::string, std::deque<AdOutcome>, std::less<>> ads_;
     RecordingStore* recordings_ = nullptr;
     ScriptedVoiceInput voice_;

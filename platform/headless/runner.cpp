@@ -12,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <iterator>
 #include <vector>
@@ -196,6 +197,7 @@ public:
               [this](const std::string& t) { backend_.on_log(LogLevel::error, t); }) {
         backend_.set_recordings(&recordings_);
         backend_.set_pref_folder(options.prefs_dir);
+        engine_.set_always_tick(options.always_tick);
     }
     ~Runner() { backend_.set_recordings(nullptr); }
     Runner(const Runner&) = delete;
@@ -216,6 +218,13 @@ public:
     void device_changed() { engine_.input_changed(); }
     PrefStore& prefs() { return *prefs_; }
     RecordingStore& recordings() { return recordings_; }
+    // As the recorder imports: only the voices of the scene's sounds.
+    void import_recordings(const std::string& archive) {
+        ensure_loaded();
+        std::set<std::string> playable;
+        for (const auto& [key, sound] : engine_.scene().sounds) playable.insert(key);
+        recordings_.import_from(archive, &playable);
+    }
 
     // Checks a line's form without running it.
     void check(const std::string& line) { execute(Line{line, words(line), false}); }
@@ -250,10 +259,15 @@ public:
         if (!engine_.click(*node)) backend_.line("ignored click " + path);
     }
 
+    void run_frame() {
+        engine_.run_frame();
+        if (options_.after_frame) options_.after_frame(engine_);
+    }
+
     void wait(float seconds) {
         float start = engine_.frame() < 0 ? 0 : engine_.ctx().time();
         do {
-            engine_.run_frame();
+            run_frame();
         } while (engine_.ctx().time() - start < seconds);
     }
 
@@ -300,7 +314,7 @@ const Verb kVerbs[] = {
      [](Runner& r, const Line& l) {
          long long n = l.words.size() == 2 ? parse_count(l.words[1]) : 1;
          if (l.live)
-             for (long long i = 0; i < n; ++i) r.engine().run_frame();
+             for (long long i = 0; i < n; ++i) r.run_frame();
      }},
     {"wait", "SECONDS", "run frames until the clock has advanced that long", 1, 1, true,
      [](Runner& r, const Line& l) {
@@ -417,7 +431,7 @@ const Verb kVerbs[] = {
          const auto& w = l.words;
          if (w[1] != "export" && w[1] != "import") throw ScriptError{"usage: recordings export|import FILE"};
          if (l.live && w[1] == "export") r.recordings().export_to(w[2]);
-         if (l.live && w[1] == "import") r.recordings().import_from(w[2]);
+         if (l.live && w[1] == "import") r.import_recordings(w[2]);
      }},
 };
 const std::size_t kVerbCount = std::size(kVerbs);

@@ -2,6 +2,7 @@
 // the trace (docs/trace-format.md).
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -19,6 +20,11 @@ struct RunnerOptions {
     Engine::Setup setup;
     // Where the recordings live; empty: a fresh folder, removed at the end.
     std::string recordings_dir;
+    // Runs every frame in full, letting none go that would only repeat the
+    // last (tests compare the two).
+    bool always_tick = false;
+    // Called after every frame a script runs (tests look at the scene).
+    std::function<void(Engine&)> after_frame;
 };
 
 // Returns the exit status: 0, 1 when the scene cannot be loaded, 2 for a

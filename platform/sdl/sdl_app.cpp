@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "platform/content_arrival.h"
 #include "platform/content_dir.h"
@@ -41,6 +42,9 @@ struct SdlLibraries {
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        // Left at its default, SDL minimises a window that holds the keyboard
+        // on Alt-Tab: kiosk mode keeps it.
+        SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
 #ifdef SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE
         // Closing the window is a window event the program decides on (kiosk
         // mode ignores it); SDL_QUIT then comes only from signals and the session.
@@ -134,6 +138,8 @@ struct SdlApp::Impl {
     Node* focused = nullptr;
     int exit_status = 0;
     bool kiosk = false;
+    bool window_taken = false;  // hidden, moved, resized or left since the last frame
+    bool display_left = false;  // moved or resized off the display's bounds since the last frame
     SDL_Rect windowed{};  // where the window goes back to when it leaves full screen
 
     Impl(const SdlOptions& o, const std::string& content, const ClassRegistry& classes, Engine::Setup setup,
@@ -160,6 +166,8 @@ struct SdlApp::Impl {
     void follow_settings();
     void toggle_fullscreen();
     void set_fullscreen(bool full);
+    bool covers_display(const SDL_Rect& at) const;
+    void take_window_back();
     void paint();
     void draw();
     bool save_screenshot();
@@ -343,6 +351,32 @@ void SdlApp::Impl::set_fullscreen(bool full) {
     update_screen_size();
 }
 
+bool SdlApp::Impl::covers_display(const SDL_Rect& at) const {
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &display) != 0) return true;
+    return SDL_RectEquals(&display, &at);
+}
+
+// In kiosk mode the window comes back whatever the desktop did to it:
+// shown, restored, full screen again and given the keyboard. A window
+// manager that takes full screen away moves or resizes the window without
+// SDL noticing (it still reports the display's bounds), so SDL is told to
+// leave full screen before it enters it again.
+void SdlApp::Impl::take_window_back() {
+    Uint32 flags = SDL_GetWindowFlags(window);
+    if (!(flags & SDL_WINDOW_SHOWN)) SDL_ShowWindow(window);
+    if (flags & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window);
+    if (!(flags & SDL_WINDOW_FULLSCREEN) || std::exchange(display_left, false)) {
+        SDL_Rect keep = windowed;
+        SDL_SetWindowFullscreen(window, 0);
+        set_fullscreen(true);
+        windowed = keep;
+    }
+    SDL_RaiseWindow(window);
+    SDL_SetWindowInputFocus(window);
+    backend->mark_dirty();
+}
+
 Box SdlApp::Impl::design_box() const {
     const DesignSize& d = engine->scene().design;
     return Box{0, 0, float(d.width), float(d.height)};
@@ -362,6 +396,8 @@ bool SdlApp::Impl::step() {
     push_scripted_clicks(next);
     for (SDL_Event e; SDL_PollEvent(&e);) handle(e);
     if (backend->quit_requested()) return false;
+    if (std::exchange(window_taken, false) && kiosk) take_window_back();
+    display_left = false;
     if (content_arrivals() != arrivals_seen) {  // pictures and sounds that waited for their files
         arrivals_seen = content_arrivals();
         audio->play_arrived();
@@ -517,6 +553,25 @@ void SdlApp::Impl::handle_window(const SDL_WindowEvent& e) {
         e.event == SDL_WINDOWEVENT_EXPOSED || e.event == SDL_WINDOWEVENT_SHOWN ||
         e.event == SDL_WINDOWEVENT_RESTORED)
         backend->mark_dirty();
+    switch (e.event) {
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_FOCUS_LOST: window_taken = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: {
+            SDL_Rect at{0, 0, e.data1, e.data2};
+            SDL_GetWindowPosition(window, &at.x, &at.y);
+            if (!covers_display(at)) window_taken = display_left = true;
+            break;
+        }
+        case SDL_WINDOWEVENT_MOVED: {
+            SDL_Rect at{e.data1, e.data2, 0, 0};
+            SDL_GetWindowSize(window, &at.w, &at.h);
+            if (!covers_display(at)) window_taken = display_left = true;
+            break;
+        }
+        default: break;
+    }
 }
 
 void SdlApp::Impl::handle_key(const SDL_KeyboardEvent& e) {

@@ -73,13 +73,13 @@ TEST(DailyLimit, AtTheEndTheGoodnightScreenHoldsBackEveryPressButTheGrownUps) {
 TEST(DailyLimit, TheGrownUpsGiveTenMoreMinutesOrLiftTheLimitForToday) {
     const std::string gate = answer(run(kToRest).lines);
     ASSERT_FALSE(gate.empty());
-    auto more = run(kToRest + gate + "click rest/choice/box/more\ntick\nclick menu/levels/level6\nwait 540\nwait 61");
+    auto more = run(kToRest + "wait 3\n" + gate + "click rest/choice/box/more\ntick\nclick menu/levels/level6\nwait 540\nwait 61");
     EXPECT_TRUE(contains(more.lines, "pref extraMinutes 10"));
     EXPECT_EQ(count(more.lines, "hide rest"), 1);
     EXPECT_TRUE(contains(more.lines, "show level6"));
     EXPECT_EQ(count(more.lines, "show rest"), 2);  // the ten minutes end too
 
-    auto lifted = run(kToRest + gate + "click rest/choice/box/lift\ntick\nwait 3600");
+    auto lifted = run(kToRest + "wait 3\n" + gate + "click rest/choice/box/lift\ntick\nwait 3600");
     EXPECT_TRUE(contains(lifted.lines, "pref extraMinutes -1"));
     EXPECT_EQ(count(lifted.lines, "show rest"), 1);
     EXPECT_EQ(count(lifted.lines, "hide rest"), 1);

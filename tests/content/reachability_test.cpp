@@ -150,13 +150,15 @@ protected:
     }
 
     // The menu, then each level from its tile: the gate where a tile asks
-    // for it, every card from the strip, the gallery scrolled, the sound panel.
-    void walk_every_screen() {
+    // for it, every card from the strip, the gallery scrolled, the sound panel;
+    // all but the level `skip`.
+    void walk_every_screen(const std::string& skip = "") {
         check("menu");
         Node* levels = engine_->scene().find("menu/levels");
         ASSERT_NE(levels, nullptr);
         for (Node* tile : levels->children()) {
             const std::string level = tile->name().substr(5);  // menu/levels/levelN
+            if ("level" + level == skip) continue;
             ASSERT_TRUE(click(tile->path())) << tile->path();
             std::string node = open_level(level);
             if (node.empty() && engine_->scene().find("gate")->active()) {
@@ -211,7 +213,7 @@ TEST_F(Reachability, EveryButtonOnEveryScreenOfTheShippedSceneTakesAPressOnIt) {
     ASSERT_TRUE(click("level22/recordMode"));
     ASSERT_TRUE(engine_->scene().find("level6/panels/card0/record")->shown());
     ASSERT_TRUE(click("level22/home"));
-    walk_every_screen();
+    walk_every_screen("level22");  // going back to the corner would end record mode
     ASSERT_TRUE(click("menu/levels/level6"));
     ASSERT_TRUE(click("level6/panels/card0/record"));
     ASSERT_TRUE(engine_->scene().find("recorder")->active());

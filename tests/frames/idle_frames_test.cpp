@@ -5,8 +5,10 @@
 // set; the scene after every frame is the same in both runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,17 +16,17 @@
 #include "app/app.h"
 #include "platform/engine.h"
 #include "platform/format.h"
-#include "platform/headless/headless_backend.h"
+#include "platform/headless/runner.h"
 
 namespace kc {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-// What the user does before a frame.
+// What the user does before a frame, as a line of the runner's script.
 struct Input {
     long long frame;
-    std::string what;  // "click PATH", "slider PATH VALUE", "back down|up", "android"
+    std::string line;
 };
 
 // Everything about the scene that can be seen or heard.
@@ -44,7 +46,7 @@ std::string snapshot(const Scene& scene) {
 struct Recording {
     Lines trace;
     std::map<long long, std::string> scene_after;  // frame -> snapshot
-    std::vector<long long> skipped;
+    std::set<long long> let_go;                    // frames that only repeated the last
 };
 
 Lines split(const std::string& text) {
@@ -54,61 +56,43 @@ Lines split(const std::string& text) {
     return lines;
 }
 
+// The inputs run as a script of the headless runner, so that they reach the
+// program the way every scripted test's do, through the runner's verbs.
 Recording record(const std::vector<Input>& inputs, long long frames, bool let_idle_frames_go) {
-    std::ostringstream out;
-    HeadlessBackend backend(out);
-    MemoryPrefs prefs;
-    Engine engine(backend, prefs, app_classes(), install_app_services);
-    engine.set_always_tick(!let_idle_frames_go);
-    engine.load_file(KIDCARDS_CONTENT_DIR "/scene.json");
-    Recording r;
-    std::size_t next = 0;
-    for (long long f = 0; f < frames; ++f) {
-        // The input's effects go in a block of their own, not the last frame's.
-        if (next < inputs.size() && inputs[next].frame == f) out << "input " << f << '\n';
-        for (; next < inputs.size() && inputs[next].frame == f; ++next) {
-            std::istringstream words(inputs[next].what);
-            std::string verb, arg;
-            words >> verb >> arg;
-            if (verb == "click") {
-                engine.click(*engine.scene().find(arg));
-            } else if (verb == "slider") {
-                float value = 0;
-                words >> value;
-                engine.move_slider(*engine.scene().find(arg)->slider, value);
-            } else if (verb == "back") {
-                backend.set_back_held(arg == "down");
-                engine.input_changed();
-            } else if (verb == "android") {
-                backend.set_android(true);
-                engine.input_changed();
-            }
-        }
-        // Every second idle frame is let go by the caller (as the program's
-        // loop does), the others by run_frame itself, which then only traces
-        // the frame line.
-        auto idle = engine.idle_until();
-        float clock = float(double(f) / 60.0);
-        if (let_idle_frames_go && idle && clock < *idle) {
-            r.skipped.push_back(f);
-            if (f % 2) engine.skip_frame();
-            else engine.run_frame();
-        } else {
-            engine.run_frame();
-        }
-        r.scene_after[f] = snapshot(engine.scene());
+    std::ostringstream script;
+    long long run = 0;
+    for (const Input& input : inputs) {
+        if (input.frame > run) script << "tick " << input.frame - run << '\n';
+        run = std::max(run, input.frame);
+        script << input.line << '\n';
     }
+    script << "tick " << frames - run << '\n';
+
+    Recording r;
+    RunnerOptions options;
+    options.scene_file = KIDCARDS_CONTENT_DIR "/scene.json";
+    options.setup = install_app_services;
+    options.always_tick = !let_idle_frames_go;
+    options.after_frame = [&r, let_idle_frames_go](Engine& engine) {
+        r.scene_after[engine.frame()] = snapshot(engine.scene());
+        auto idle = engine.idle_until();
+        if (let_idle_frames_go && idle && float(double(engine.frame() + 1) / 60.0) < *idle)
+            r.let_go.insert(engine.frame() + 1);
+    };
+    std::istringstream in(script.str());
+    std::ostringstream out, err;
+    EXPECT_EQ(run_script(in, out, err, app_classes(), options), 0) << err.str();
     r.trace = split(out.str());
     return r;
 }
 
-// The trace cut into frames and inputs ("frame 3", "input 4"); "" holds
-// what comes before the first frame.
+// The trace cut into frames ("frame 3", with what the input after it did);
+// "" holds what comes before the first frame.
 std::map<std::string, Lines> by_frame(const Lines& trace) {
     std::map<std::string, Lines> blocks;
     std::string at;
     for (const auto& line : trace) {
-        if (line.rfind("frame ", 0) == 0 || line.rfind("input ", 0) == 0) at = line;
+        if (line.rfind("frame ", 0) == 0) at = line;
         blocks[at].push_back(line);
     }
     return blocks;
@@ -122,35 +106,36 @@ TEST(IdleFrames, LettingIdleFramesGoChangesNothingThatCanBeSeenOrHeard) {
         {150, "click menu/levels/level5"}, {200, "click level5/b"},       {201, "click level5/b"},
         {260, "click level5/b1"},          {300, "click level5/cards/seven"}, {360, "click level5/home"},
         {420, "click menu/sound"},          {430, "slider soundPanel/box/musicSlider 0.5"},
-        {431, "slider soundPanel/box/soundSlider 0.25"}, {500, "android"}, {520, "back down"},
-        {560, "back up"},                   {600, "click menu/levels/level20"}, {640, "click level20/right"},
-        {700, "back down"},                 {702, "back up"},          {760, "click menu/levels/level1"},
-        {800, "back down"},                 {860, "back up"},
+        {431, "slider soundPanel/box/soundSlider 0.25"}, {500, "platform android"}, {520, "key back down"},
+        {560, "key back up"},               {600, "click menu/levels/level20"}, {640, "click level20/right"},
+        {700, "key back down"},             {702, "key back up"},      {760, "click menu/levels/level1"},
+        {800, "key back down"},             {860, "key back up"},
     };
     const long long frames = 960;
     Recording every = record(inputs, frames, false);
     Recording idle = record(inputs, frames, true);
 
-    ASSERT_TRUE(every.skipped.empty());
-    EXPECT_GT(idle.skipped.size(), std::size_t(frames / 2)) << "most of this run is nothing happening";
+    EXPECT_GT(idle.let_go.size(), std::size_t(frames / 2)) << "most of this run is nothing happening";
 
+    // Frame by frame, the run that let frames go traced what the other did,
+    // less lines that only repeat a value already set: the state check below
+    // shows that each of them set a value the scene already had.
     auto all = by_frame(every.trace), kept = by_frame(idle.trace);
-    for (long long skipped : idle.skipped) {
-        std::string f = "frame " + std::to_string(skipped);
-        if (skipped % 2) EXPECT_EQ(kept.count(f), 0u);
-        else EXPECT_EQ(kept[f], Lines{f});
-        kept.erase(f);
-        // A frame let go held only repeats: the state check below shows that
-        // each of them set a value the scene already had.
-        for (const auto& line : all[f]) {
-            auto verb = line.substr(0, line.find(' '));
-            EXPECT_TRUE(verb == "frame" || verb == "show" || verb == "hide" || verb == "image" || verb == "stop" ||
-                        verb == "pause" || verb == "scale" || verb == "scroll")
-                << f << " was let go but traced: " << line;
+    ASSERT_EQ(all.size(), kept.size());
+    for (auto& [at, lines] : all) {
+        std::multiset<std::string> left(lines.begin(), lines.end());
+        for (const auto& line : kept[at]) {
+            auto it = left.find(line);
+            if (it == left.end()) ADD_FAILURE() << at << ": only the run that let frames go traced " << line;
+            else left.erase(it);
         }
-        all.erase(f);
+        for (const auto& line : left) {
+            auto verb = line.substr(0, line.find(' '));
+            EXPECT_TRUE(verb == "show" || verb == "hide" || verb == "image" || verb == "stop" || verb == "pause" ||
+                        verb == "scale" || verb == "scroll")
+                << at << ": the run that let frames go left out " << line;
+        }
     }
-    EXPECT_EQ(all, kept);
     for (long long f = 0; f < frames; ++f)
         if (every.scene_after[f] != idle.scene_after[f]) {
             ADD_FAILURE() << "the scenes differ after frame " << f;

@@ -3,12 +3,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "platform/headless/runner.h"
 #include "platform/recordings.h"
@@ -193,6 +196,51 @@ TEST_F(Store, AnArchiveWithABadEntryIsRefusedWholeAndWritesNothing) {
     EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
 }
 
+// Given the keys the scene can play, an archive may hold no other: no more
+// entries than the app has voices, and none that nothing would play.
+TEST_F(Store, AnImportRefusesTheVoiceOfASoundTheSceneHasNot) {
+    std::string good = encode_wav(sine(300, 0.2, 0.5, 44100));
+    const std::set<std::string> playable = {"cards/goat", "urdu/00_alif"};
+    write(root / "in.tar", make_tar({{"cards/goat.wav", good}, {"cards/nobody.wav", good}}));
+    auto store = open();
+    EXPECT_EQ(store.import_from(root / "in.tar", &playable), -1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("entry \"cards/nobody.wav\" is the voice of no card, line or letter of this app"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_TRUE(store.keys().empty());
+    write(root / "in.tar", make_tar({{"cards/goat.wav", good}, {"urdu/00_alif.wav", good}}));
+    EXPECT_EQ(store.import_from(root / "in.tar", &playable), 2);
+}
+
+// A folder swapped for a link while recordings are kept: the writes go to
+// the folder that was opened, or fail, never through the link.
+TEST_F(Store, AFolderSwappedForALinkMeanwhileRedirectsNoWrite) {
+    auto store = open();
+    const Clip voice = sine(300, 0.2, 0.3, 16000);
+    ASSERT_TRUE(store.keep("cards/goat", voice));
+    fs::create_directories(root / "elsewhere");
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        const fs::path cards = root / "recordings/cards", aside = root / "recordings/cards-aside";
+        const fs::path link = root / "recordings/cards-link";
+        fs::create_directory_symlink(root / "elsewhere", link);
+        while (!done) {
+            ::rename(cards.c_str(), aside.c_str());
+            ::rename(link.c_str(), cards.c_str());
+            ::rename(cards.c_str(), link.c_str());
+            ::rename(aside.c_str(), cards.c_str());
+        }
+    });
+    for (int i = 0; i < 400; ++i) {
+        store.keep("cards/goat", voice);
+        store.keep("cards/cat", voice);
+    }
+    done = true;
+    swapper.join();
+    EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
+}
+
 // An import that fails half-way (here a plain file where the archive needs a
 // folder, as a full disk fails) has changed nothing: not the recordings it
 // would have replaced, and it leaves no file of its own behind.
@@ -240,7 +288,8 @@ TEST_F(Store, ArchivesMadeByTarFromInsideTheFolderAndInPosixFormatImport) {
 TEST_F(Store, TheRunnerKeepsRecordingsBesideTheGivenPreferences) {
     write(root / "in.tar", make_tar({{"cards/goat.wav", encode_wav(sine(300, 0.2, 0.5, 44100))}}));
     RunnerOptions options;
-    options.scene_text = R"({"design": {"width": 640, "height": 360}, "nodes": []})";
+    options.scene_text = R"({"design": {"width": 640, "height": 360}, "sounds": {"cards/goat": "goat.ogg"},
+                              "nodes": []})";
     options.prefs_dir = (root / "prefs").string();
     std::istringstream script("recordings import " + (root / "in.tar").string() + "\n");
     std::ostringstream out, err;

@@ -125,6 +125,35 @@ TEST_F(Recorder, TheRecordButtonsAppearOnlyInRecordMode) {
     EXPECT_TRUE(contains(r.lines, "ignored click level6/panels/card0/record"));
 }
 
+// Switched on, record mode lasts while the grown-up goes to the cards; it
+// ends when the corner closes again, however it closes, or when the
+// recorder is left unused.
+TEST_F(Recorder, RecordModeEndsWithTheGrownUpsVisit) {
+    const std::string corner_again = "click level6/home\ntick\ncall MainMenuManager.LevelSelection22\ntick\n";
+    const struct {
+        const char* how;
+        std::string script;
+    } endings[] = {
+        {"the corner's home button", corner_again + "click level22/home\ntick\n"},
+        {"the back key in the corner", "platform android\n" + corner_again + "key back down\ntick\nkey back up\ntick\n"},
+        {"ten minutes without the recorder", "wait 601\nclick level6/home\ntick\n"},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.how);
+        auto r = run(at_third_animal() + ending.script + "click menu/levels/level6\ntick\nclick level6/panels/card0/record\n");
+        ASSERT_EQ(r.status, 0) << r.errors;
+        EXPECT_TRUE(contains(r.lines, "text level22/recordMode Record voices: off"));
+        EXPECT_TRUE(contains(r.lines, "ignored click level6/panels/card0/record"));
+        EXPECT_FALSE(contains(r.lines, "quit"));
+    }
+    // Used within the ten minutes, it stays on for ten more.
+    auto r = run(at_third_animal() + "wait 400\nclick level6/panels/card2/record\ntick\nclick recorder/box/close\n"
+                 "wait 400\nclick level6/panels/card2/record\ntick\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_FALSE(contains(r.lines, "text level22/recordMode Record voices: off"));
+    EXPECT_FALSE(contains(r.lines, "ignored click level6/panels/card2/record"));
+}
+
 TEST_F(Recorder, ABrokenRecordingPlaysTheShippedSoundWithOneErrorLine) {
     fs::create_directories(root / "recordings/cards");
     std::ofstream(root / "recordings/cards/goat.wav") << "not a sound";
@@ -148,6 +177,12 @@ TEST_F(Recorder, TheRecordVerbKeepsAFileAndTheArchiveRoundTrips) {
     EXPECT_TRUE(contains(r.lines, "log info kept the recording of cards/goat (1.10 s)"));
     EXPECT_TRUE(contains(r.lines, "log info exported 1 recordings to " + tar));
     EXPECT_TRUE(contains(r.lines, "log info imported 1 recordings from " + tar));
+    // The voice of a sound the shipped scene has not is refused on import.
+    r = run("record cards/unicorn " + (root / "voice.wav").string() + "\nrecordings export " + tar +
+            "\nrecordings import " + tar + "\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(contains(r.lines, "log error refused to import " + tar +
+                                      ": entry \"cards/unicorn.wav\" is the voice of no card, line or letter of this app"));
     r = run("record ../goat " + (root / "voice.wav").string() + "\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.errors.find("\"../goat\" is not a sound key"), std::string::npos) << r.errors;

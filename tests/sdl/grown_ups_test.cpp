@@ -43,6 +43,9 @@ public:
     }
     // Answers the gate as a grown-up does: reads the question and the keys from the screen.
     Lines pass_gate() {
+        float read_until = engine_.ctx().time() + parentalGate::quick_seconds;
+        while (engine_.ctx().time() < read_until) engine_.run_frame();
+        take();
         Scene& scene = engine_.scene();
         std::string question = scene.find("gate/box/question")->text->style().value;
         const std::string prefix = "Tap the number ";

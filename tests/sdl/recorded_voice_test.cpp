@@ -77,7 +77,7 @@ protected:
         return app.engine().scene().find(path)->text->style().value;
     }
     // Reads the gate's question and taps its digits, as a grown-up does.
-    static void pass_gate(SdlApp& app) {
+    static void pass_gate(SdlApp& app, bool pass_again = false) {
         std::string question = text(app, "gate/box/question");
         int number = 0;
         for (int n = 100; n < 1000; ++n)
@@ -89,6 +89,8 @@ protected:
             key_of[text(app, path).at(0)] = path;
         }
         for (char d : std::to_string(number)) click(app, key_of.at(d));
+        // An answer typed faster than a question is read is asked once more.
+        if (!pass_again && text(app, "gate/box/notice") == "One more, to be sure") pass_gate(app, true);
     }
     static void to_third_animal(SdlApp& app) {
         click(app, "menu/levels/level6");

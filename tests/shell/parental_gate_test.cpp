@@ -64,7 +64,12 @@ int read_number(const std::string& words) {
 // screen: the question and the keys' digits come from the trace.
 class GateRig {
 public:
-    GateRig() : backend_(trace_), engine_(backend_, prefs_, classes()) {
+    GateRig() : GateRig(own_prefs_) {}
+    // A start of the program on a store that another start left, `later`
+    // seconds by the wall clock after the first start.
+    explicit GateRig(PrefStore& prefs, std::int64_t later = 0)
+        : backend_(trace_), engine_(backend_, prefs, classes()) {
+        backend_.set_wall_clock(start_ + later);
         engine_.load_text(gate_scene(), "gate.json");
         engine_.run_frame();
         seen_ = take();
@@ -101,7 +106,11 @@ public:
         if (question_.rfind(prefix, 0) != 0) return 0;
         return read_number(question_.substr(prefix.size()));
     }
-    std::vector<std::string> answer() { return type(asked()); }
+    // A grown-up reads the question before typing the answer.
+    std::vector<std::string> answer() {
+        wait(parentalGate::quick_seconds);
+        return type(asked());
+    }
     std::vector<std::string> answer_wrong() { return type(asked() == 999 ? 998 : asked() + 1); }
     void wait(float seconds) {
         float until = engine_.ctx().time() + seconds;
@@ -113,9 +122,10 @@ public:
     Engine& engine() { return engine_; }
 
 private:
+    static constexpr std::int64_t start_ = 1798761600;
+    MemoryPrefs own_prefs_;
     std::ostringstream trace_;
     HeadlessBackend backend_;
-    MemoryPrefs prefs_;
     Engine engine_;
     std::vector<std::string> seen_;
     std::string question_;
@@ -222,7 +232,7 @@ TEST(ParentalGate, AWrongAnswerAsksAgainAndTheThirdClosesTheGateForAMinute) {
     EXPECT_EQ(rig.click("gate/pad/key0"), std::vector<std::string>{"ignored click gate/pad/key0"});
     rig.click("gate/close");
 
-    rig.wait(parentalGate::lock_seconds);
+    rig.wait(float(parentalGate::lock_seconds[0]));
     auto open = rig.click("facebook");
     EXPECT_TRUE(contains(open, "show gate/pad"));
     EXPECT_GE(rig.asked(), 100);
@@ -254,6 +264,7 @@ TEST(ParentalGate, EraseTakesBackTheLastDigitTyped) {
     EXPECT_EQ(rig.click("gate/pad/erase"), Lines{"text gate/entry _ _ _"});
     rig.type(asked.substr(0, 1) + slip);
     EXPECT_EQ(rig.click("gate/pad/erase"), Lines{"text gate/entry " + asked.substr(0, 1) + " _ _"});
+    rig.wait(parentalGate::quick_seconds);
     EXPECT_EQ(rig.type(asked.substr(1)).back(), "url https://example.org/page");
     EXPECT_EQ(rig.click("gate/pad/erase"), Lines{"ignored click gate/pad/erase"}) << "the gate has closed";
 }
@@ -268,6 +279,86 @@ TEST(ParentalGate, ARightAnswerForgivesTheWrongOnesBeforeIt) {
     rig.answer_wrong();
     rig.answer_wrong();
     EXPECT_TRUE(rig.gate_open()) << "two wrong answers after a right one leave the gate open";
+}
+
+TEST(ParentalGate, ARightAnswerTypedFasterThanTheQuestionCanBeReadIsAskedOnceMore) {
+    GateRig rig;
+    rig.click("facebook");
+    int first = rig.asked();
+    auto quick = rig.type(first);
+    EXPECT_FALSE(has_prefix(quick, "url"));
+    EXPECT_TRUE(rig.gate_open());
+    EXPECT_NE(rig.asked(), first);
+    EXPECT_EQ(quick.back(), "text gate/notice One more, to be sure");
+    EXPECT_EQ(rig.type(rig.asked()).back(), "url https://example.org/page") << "the second is not asked again";
+    // A wrong second answer counts as any wrong answer.
+    rig.click("facebook");
+    rig.type(rig.asked());
+    EXPECT_EQ(rig.answer_wrong().back(), "text gate/notice Not quite, try again (two tries left)");
+}
+
+const std::string shut_for_a_minute = "text gate/question Too many wrong answers. Please try again in a minute.";
+
+void shut_the_gate(GateRig& rig) {
+    rig.click("facebook");
+    for (int i = 0; i < parentalGate::tries; ++i) rig.answer_wrong();
+    ASSERT_FALSE(rig.gate_open());
+}
+
+TEST(ParentalGate, TheShuttingOutlastsARestartAndLengthensWhenItComesAgain) {
+    MemoryPrefs prefs;
+    { GateRig first(prefs); shut_the_gate(first); }
+    {
+        GateRig restarted(prefs, 10);
+        EXPECT_TRUE(contains(restarted.click("facebook"), shut_for_a_minute));
+    }
+    {
+        GateRig a_minute_on(prefs, 61);
+        EXPECT_TRUE(contains(a_minute_on.click("facebook"), "show gate/pad"));
+        a_minute_on.click("gate/close");
+        shut_the_gate(a_minute_on);
+        EXPECT_TRUE(contains(a_minute_on.click("facebook"),
+                             "text gate/question Too many wrong answers. Please try again in five minutes."));
+    }
+    GateRig later(prefs, 61 + 4 * 60);
+    EXPECT_TRUE(contains(later.click("facebook"), shut_for_a_minute));
+    later.click("gate/close");
+    later.wait(61);
+    later.click("facebook");
+    EXPECT_EQ(later.answer().back(), "url https://example.org/page");
+    // A right answer starts the count of shuttings again.
+    shut_the_gate(later);
+    EXPECT_TRUE(contains(later.click("facebook"), shut_for_a_minute));
+}
+
+TEST(ParentalGate, WrongAnswersAddUpAcrossARestart) {
+    MemoryPrefs prefs;
+    {
+        GateRig first(prefs);
+        first.click("facebook");
+        first.answer_wrong();
+        first.answer_wrong();
+    }
+    GateRig restarted(prefs);
+    restarted.click("facebook");
+    EXPECT_TRUE(contains(restarted.answer_wrong(), "hide gate"));
+    EXPECT_TRUE(contains(restarted.click("facebook"), shut_for_a_minute));
+}
+
+// A clock set back a day would leave the gate shut for a day: it stays shut
+// no longer than the longest shutting.
+TEST(ParentalGate, AClockSetBackKeepsTheGateShutNoLongerThanTheLongestShutting) {
+    MemoryPrefs prefs;
+    { GateRig first(prefs); shut_the_gate(first); }
+    const std::int64_t day = 24 * 60 * 60, longest = parentalGate::lock_seconds.back();
+    {
+        GateRig set_back(prefs, -day);
+        EXPECT_TRUE(contains(set_back.click("facebook"),
+                             "text gate/question Too many wrong answers. Please try again in fifteen minutes."));
+    }
+    { GateRig nearly(prefs, -day + longest - 2); EXPECT_TRUE(contains(nearly.click("facebook"), "hide gate/pad")); }
+    GateRig after(prefs, -day + longest);
+    EXPECT_TRUE(contains(after.click("facebook"), "show gate/pad"));
 }
 
 }  // namespace
