@@ -1,9 +1,17 @@
 // Serves a built site folder (build-web/site) on 127.0.0.1 for trying the
 // browser build and for its tests. No dependencies beyond Node.js.
 //
+// As a host of the site should: a file with a gzipped copy beside it
+// (FILE.gz, web/compress-site.mjs) goes out as that copy with
+// "Content-Encoding: gzip" to a browser that takes gzip; every answer has an
+// ETag (a digest of what is sent) and "Cache-Control: no-cache", so the
+// browser keeps it and asks again only with If-None-Match, answered with
+// 304 Not Modified while the file is the same.
+//
 //   node web/serve.mjs [DIR] [--port N]      (port 0 picks a free one)
 import { createServer } from 'node:http';
-import { createReadStream, statSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { createReadStream, readFileSync, statSync } from 'node:fs';
 import { extname, join, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -17,6 +25,26 @@ const types = {
   '.png': 'image/png',
 };
 
+// The ETag of a file, kept while its size and time are the same.
+const tags = new Map();
+function etagOf(file, stat) {
+  const key = `${stat.size}:${stat.mtimeMs}`;
+  const known = tags.get(file);
+  if (known?.key === key) return known.tag;
+  const tag = '"' + createHash('sha256').update(readFileSync(file)).digest('base64url').slice(0, 22) + '"';
+  tags.set(file, { key, tag });
+  return tag;
+}
+
+function gzipCopy(file, req) {
+  if (!/\bgzip\b/.test(req.headers['accept-encoding'] || '')) return null;
+  try {
+    return statSync(file + '.gz').isFile() ? file + '.gz' : null;
+  } catch {
+    return null;
+  }
+}
+
 // Starts serving `dir`; resolves to the server once it listens.
 export function serve(dir, port = 0, host = '127.0.0.1') {
   const root = resolve(dir);
@@ -29,14 +57,25 @@ export function serve(dir, port = 0, host = '127.0.0.1') {
         return;
       }
       if (statSync(file).isDirectory()) file = join(file, 'index.html');
-      const size = statSync(file).size;
-      res.writeHead(200, {
+      const packed = gzipCopy(file, req);
+      const sent = packed || file;
+      const stat = statSync(sent);
+      const headers = {
         'Content-Type': types[extname(file)] || 'application/octet-stream',
-        'Content-Length': size,
         'Cache-Control': 'no-cache',
-      });
+        'ETag': etagOf(sent, stat),
+        'Vary': 'Accept-Encoding',
+      };
+      if (packed) headers['Content-Encoding'] = 'gzip';
+      const asked = (req.headers['if-none-match'] || '').split(',').map((t) => t.trim().replace(/^W\//, ''));
+      if (asked.includes(headers.ETag)) {
+        res.writeHead(304, headers).end();
+        return;
+      }
+      headers['Content-Length'] = stat.size;
+      res.writeHead(200, headers);
       if (req.method === 'HEAD') res.end();
-      else createReadStream(file).pipe(res);
+      else createReadStream(sent).pipe(res);
     } catch {
       res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
     }
