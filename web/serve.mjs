@@ -45,10 +45,20 @@ function gzipCopy(file, req) {
   }
 }
 
-// Starts serving `dir`; resolves to the server once it listens.
+// Starts serving `dir`; resolves to the server once it listens. The
+// server's `sent` counts the requests and the bytes sent (headers
+// included), for the benchmark.
 export function serve(dir, port = 0, host = '127.0.0.1') {
   const root = resolve(dir);
+  const sent = { requests: 0, bytes: 0 };
   const server = createServer((req, res) => {
+    ++sent.requests;
+    const writeHead = res.writeHead;
+    res.writeHead = (status, headers = {}) => {
+      sent.bytes += 40 + Object.entries(headers).reduce((n, [k, v]) => n + k.length + String(v).length + 4, 0);
+      if (status === 200 && req.method !== 'HEAD') sent.bytes += Number(headers['Content-Length'] || 0);
+      return writeHead.call(res, status, headers);
+    };
     try {
       const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
       let file = resolve(join(root, path));
@@ -80,6 +90,7 @@ export function serve(dir, port = 0, host = '127.0.0.1') {
       res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
     }
   });
+  server.sent = sent;
   return new Promise((done, fail) => {
     server.once('error', fail);
     server.listen(port, host, () => done(server));

@@ -34,14 +34,14 @@ self.addEventListener('message', (event) => {
   const url = new URL(event.data && event.data.keep, self.registration.scope).href;
   if (!listed(url)) return;
   event.waitUntil(caches.open(CACHE).then((cache) =>
-    cache.match(url).then((hit) => hit || cache.add(url))));
+    cache.match(url, { ignoreVary: true }).then((hit) => hit || cache.add(url))));
 });
 
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
   event.respondWith(
     caches.open(CACHE).then((cache) =>
-      cache.match(event.request, { ignoreSearch: true }).then((hit) => {
+      cache.match(event.request, { ignoreSearch: true, ignoreVary: true }).then((hit) => {
         if (hit) return hit;
         return fetch(event.request).then((response) => {
           if (response.ok && listed(event.request.url)) cache.put(event.request, response.clone());

@@ -4,7 +4,7 @@
 // orientations. Screenshots go to build-web/screenshots/.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, statSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, statSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { join } from 'node:path';
 import { buildDir, centre, inspect, launch, open, site, waitShown } from './browser.js';
@@ -229,6 +229,41 @@ test('the page can be installed, and after the first visit it starts offline fro
   await page.waitForFunction(() => Module.kidcardsContentComplete === true);
   const reached = await page.evaluate(() => fetch('/not-cached').then(() => true, () => false));
   assert.equal(reached, false, 'the network was still there');
+});
+
+// What the site sends: the files the service worker keeps, each gzipped
+// where a gzipped copy is beside it.
+function siteBytes() {
+  const dir = join(buildDir, 'site');
+  const listed = [...readFileSync(join(dir, 'sw.js'), 'utf8').matchAll(/^  "([^"]+)",$/gm)].map((m) => m[1]);
+  return ['sw.js', ...listed.filter((f) => f !== './')]
+    .reduce((n, f) => n + statSync(join(dir, existsSync(join(dir, f + '.gz')) ? f + '.gz' : f)).size, 0);
+}
+
+test('a first visit downloads the site once, compressed, and a second asks for next to nothing', async (t) => {
+  const { page } = await freshPage(t);
+  const start = served.server.sent.bytes;
+  await open(page, served.url);
+  await page.waitForFunction(async () => {
+    const worker = (await navigator.serviceWorker.getRegistration())?.active;
+    if (!Module.kidcardsContentComplete || worker?.state !== 'activated') return false;
+    for (const name of await caches.keys())
+      if (await (await caches.open(name)).match('kidcards-rest.data', { ignoreVary: true })) return true;
+    return false;
+  }, null, { timeout: 60000, polling: 250 });
+  await frames(page, 30);  // what the worker still asks for
+  const first = served.server.sent.bytes - start;
+  const site = siteBytes();
+  t.diagnostic(`first visit ${first} bytes, the site ${site} bytes compressed`);
+  assert.ok(first < site * 1.1, `the first visit sent ${first} bytes for a site of ${site}`);
+
+  const between = served.server.sent.bytes;
+  await page.reload();
+  await page.waitForFunction(() => window.Module && Module.kidcardsContentComplete === true, null, { timeout: 60000 });
+  await frames(page, 30);
+  const second = served.server.sent.bytes - between;
+  t.diagnostic(`second visit ${second} bytes`);
+  assert.ok(second < 50000, `the second visit sent ${second} bytes`);
 });
 
 // The box of what is drawn in a screenshot: the pixels brighter than the
