@@ -8,7 +8,9 @@ set_target_properties(kidcards PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY 
 target_link_options(kidcards PRIVATE
   -fwasm-exceptions
   -sALLOW_MEMORY_GROWTH=1
-  -sINITIAL_MEMORY=67108864
+  # The menu and any level run in 24 MB (docs/web.md): 32 MB leaves room
+  # without growing, where 64 MB was twice what the page ever used.
+  -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web
   # No WebGL extension enabled unasked: SDL's 2D drawing needs none, and
   # enabling every one the browser has (the default) took some 20 ms of the start.
