@@ -9,10 +9,10 @@
 // over the network (the server's count, the service worker's included).
 //
 //   node web/bench.mjs [RUNS] [SLOW_RUNS]   (after web/build.sh; default 7 and 5)
-import { existsSync, readFileSync, statSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { buildDir, launch, site } from './tests/browser.js';
+import { buildDir, launch, site, siteBytes } from './tests/browser.js';
 
 const runs = Number(process.argv[2] || 7);
 const slowRuns = Number(process.argv[3] || 5);
@@ -106,11 +106,7 @@ const size = (file) => {
   const bytes = readFileSync(join(buildDir, file));
   return `${mb(bytes.length)} (${mb(gzipSync(bytes, { level: 9 }).length)} gzipped)`;
 };
-// What the site sends: each file the service worker keeps, compressed where
-// a gzipped copy is beside it.
-const swFiles = [...readFileSync(join(buildDir, 'site/sw.js'), 'utf8').matchAll(/^  "([^"]+)",$/gm)].map((m) => m[1]);
-const sentSize = (f) => statSync(join(buildDir, 'site', existsSync(join(buildDir, 'site', f + '.gz')) ? f + '.gz' : f)).size;
-const siteBytes = ['sw.js', ...swFiles.filter((f) => f !== './')].reduce((n, f) => n + sentSize(f), 0);
+const sentBytes = siteBytes();
 
 console.log(`| figure (median of ${runs}) | value |`);
 console.log('| --- | --- |');
@@ -122,9 +118,9 @@ console.log(`| slow 4G and CPU 4x (median of ${slowRuns}): the page's splash | $
 console.log(`| slow 4G and CPU 4x: first drawn frame, kidcards | ${median(slowFrame).toFixed(0)} ms (${list(slowFrame)}) |`);
 console.log(`| slow 4G and CPU 4x: first drawn frame, bare SDL2 page | ${median(slowBare).toFixed(0)} ms (${list(slowBare)}) |`);
 console.log(`| slow 4G and CPU 4x: the complete menu | ${median(slowMenu).toFixed(0)} ms (${list(slowMenu)}) |`);
-console.log(`| the site as sent (gzipped where it pays) | ${mb(siteBytes)} |`);
+console.log(`| the site as sent (Brotli where it pays) | ${mb(sentBytes)} |`);
 console.log(`| first visit, until the offline copy is whole | ${mb(sent.first.bytes)} in ${sent.first.requests} requests ` +
-            `(${(sent.first.bytes / siteBytes).toFixed(2)} of the site) |`);
+            `(${(sent.first.bytes / sentBytes).toFixed(2)} of the site) |`);
 console.log(`| second visit | ${(sent.second.bytes / 1e3).toFixed(1)} KB in ${sent.second.requests} requests |`);
 for (const f of ['site/kidcards.wasm', 'site/kidcards.js', 'site/kidcards.data', 'site/kidcards-menu.data', 'site/kidcards-rest.data',
                  'baseline/web_baseline.wasm'])

@@ -1,9 +1,10 @@
 // Serves a built site folder (build-web/site) on 127.0.0.1 for trying the
 // browser build and for its tests. No dependencies beyond Node.js.
 //
-// As a host of the site should: a file with a gzipped copy beside it
-// (FILE.gz, web/compress-site.mjs) goes out as that copy with
-// "Content-Encoding: gzip" to a browser that takes gzip; every answer has an
+// As a host of the site should: a file with a compressed copy beside it
+// (FILE.br, FILE.gz: web/compress-site.mjs) goes out as that copy with
+// "Content-Encoding: br" or "gzip" to a browser that takes it, Brotli
+// first; every answer has an
 // ETag (a digest of what is sent) and "Cache-Control: no-cache", so the
 // browser keeps it and asks again only with If-None-Match, answered with
 // 304 Not Modified while the file is the same.
@@ -36,13 +37,16 @@ function etagOf(file, stat) {
   return tag;
 }
 
-function gzipCopy(file, req) {
-  if (!/\bgzip\b/.test(req.headers['accept-encoding'] || '')) return null;
-  try {
-    return statSync(file + '.gz').isFile() ? file + '.gz' : null;
-  } catch {
-    return null;
+// The compressed copy of `file` to send for `req`, and its encoding.
+function compressedCopy(file, req) {
+  const taken = (req.headers['accept-encoding'] || '').split(',').map((e) => e.trim().split(';')[0]);
+  for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+    if (!taken.includes(encoding)) continue;
+    try {
+      if (statSync(file + suffix).isFile()) return { path: file + suffix, encoding };
+    } catch {}
   }
+  return null;
 }
 
 // Starts serving `dir`; resolves to the server once it listens. The
@@ -67,8 +71,8 @@ export function serve(dir, port = 0, host = '127.0.0.1') {
         return;
       }
       if (statSync(file).isDirectory()) file = join(file, 'index.html');
-      const packed = gzipCopy(file, req);
-      const sent = packed || file;
+      const packed = compressedCopy(file, req);
+      const sent = packed ? packed.path : file;
       const stat = statSync(sent);
       const headers = {
         'Content-Type': types[extname(file)] || 'application/octet-stream',
@@ -76,7 +80,7 @@ export function serve(dir, port = 0, host = '127.0.0.1') {
         'ETag': etagOf(sent, stat),
         'Vary': 'Accept-Encoding',
       };
-      if (packed) headers['Content-Encoding'] = 'gzip';
+      if (packed) headers['Content-Encoding'] = packed.encoding;
       const asked = (req.headers['if-none-match'] || '').split(',').map((t) => t.trim().replace(/^W\//, ''));
       if (asked.includes(headers.ETag)) {
         res.writeHead(304, headers).end();

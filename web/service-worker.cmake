@@ -7,7 +7,7 @@ file(SIZE ${SITE}/kidcards.data KIDCARDS_FIRST_BYTES)
 configure_file(${PAGE} ${SITE}/index.html @ONLY)
 
 file(GLOB files LIST_DIRECTORIES false RELATIVE ${SITE} ${SITE}/*)
-list(FILTER files EXCLUDE REGEX "^sw\\.js|\\.gz$")
+list(FILTER files EXCLUDE REGEX "^sw\\.js|\\.(gz|br)$")
 list(SORT files)
 set(digest "")
 set(list "")

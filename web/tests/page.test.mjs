@@ -4,10 +4,10 @@
 // orientations. Screenshots go to build-web/screenshots/.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, statSync } from 'node:fs';
+import { mkdirSync, readFileSync, statSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { join } from 'node:path';
-import { buildDir, centre, inspect, launch, open, site, waitShown } from './browser.js';
+import { buildDir, centre, inspect, launch, open, site, siteBytes, waitShown } from './browser.js';
 
 const shots = join(buildDir, 'screenshots');
 let browser, served;
@@ -230,15 +230,6 @@ test('the page can be installed, and after the first visit it starts offline fro
   const reached = await page.evaluate(() => fetch('/not-cached').then(() => true, () => false));
   assert.equal(reached, false, 'the network was still there');
 });
-
-// What the site sends: the files the service worker keeps, each gzipped
-// where a gzipped copy is beside it.
-function siteBytes() {
-  const dir = join(buildDir, 'site');
-  const listed = [...readFileSync(join(dir, 'sw.js'), 'utf8').matchAll(/^  "([^"]+)",$/gm)].map((m) => m[1]);
-  return ['sw.js', ...listed.filter((f) => f !== './')]
-    .reduce((n, f) => n + statSync(join(dir, existsSync(join(dir, f + '.gz')) ? f + '.gz' : f)).size, 0);
-}
 
 test('a first visit downloads the site once, compressed, and a second asks for next to nothing', async (t) => {
   const { page } = await freshPage(t);
