@@ -130,6 +130,56 @@ test('the menu is drawn, after a first frame and a scene load the page records',
                `kidcards.data ${statSync(join(buildDir, 'site/kidcards.data')).size} bytes`);
 });
 
+// The box of a screenshot's strongly red pixels (the apple of the splash's
+// picture), in the screenshot's pixels.
+async function redBox(page, png) {
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    let left = c.width, right = -1, top = c.height, bottom = -1;
+    for (let y = 0; y < c.height; ++y) {
+      for (let x = 0; x < c.width; ++x) {
+        const i = 4 * (y * c.width + x);
+        if (!(px[i] > 170 && px[i + 1] < 70 && px[i + 2] < 70)) continue;
+        left = Math.min(left, x);
+        right = Math.max(right, x);
+        top = Math.min(top, y);
+        bottom = Math.max(bottom, y);
+      }
+    }
+    return [left, top, right, bottom];
+  }, png.toString('base64'));
+}
+
+test('the page draws the splash while the program loads, where its first frame then draws it', async (t) => {
+  const { page } = await freshPage(t, { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 });
+  let release;
+  const held = new Promise((done) => { release = done; });
+  await page.route('**/kidcards.js', async (route) => {
+    await held;
+    await route.continue();
+  });
+  await page.goto(served.url, { waitUntil: 'commit' });
+  await page.waitForFunction(() => window.kidcardsSplashMs !== undefined);
+  await frames(page, 2);
+  const before = await page.screenshot({ path: join(shots, 'splash-page-390x844.png') });
+  release();
+  await page.waitForFunction(() => window.Module && Module.firstFrameMs !== undefined, null, { timeout: 60000 });
+  await frames(page, 2);
+  const after = await page.screenshot({ path: join(shots, 'splash-program-390x844.png') });
+  const [page0, program] = [await redBox(page, before), await redBox(page, after)];
+  t.diagnostic(`the apple at ${page0} drawn by the page, at ${program} by the program`);
+  assert.ok(page0[2] > page0[0] + 20, `no apple in the page's splash (${page0})`);
+  assert.ok(page0.every((v, i) => Math.abs(v - program[i]) <= 3), `the picture moved at the first frame: ${page0} to ${program}`);
+});
+
 test('a tap opens a level on its first card and starts its sound; back returns to the menu', async (t) => {
   const { page } = await freshPage(t);
   await open(page, served.url);
