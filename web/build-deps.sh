@@ -17,7 +17,10 @@ command -v emcmake >/dev/null || { echo "build-deps: emcmake not found (apt-get 
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/kidcards
-key=$( { emcc --version | head -1; cat "$here/build-deps.sh" "$here/deps/CMakeLists.txt"; } | sha256sum | cut -c1-12)
+# The whole of emcc's answer is read before its first line is taken: a reader
+# that stops early (head) breaks its pipe, and emcc prints a traceback.
+emcc_version=$(emcc --version)
+key=$( { echo "${emcc_version%%$'\n'*}"; cat "$here/build-deps.sh" "$here/deps/CMakeLists.txt"; } | sha256sum | cut -c1-12)
 prefix=${KIDCARDS_WEB_DEPS:-$cache/web-deps-$key}
 if [ -f "$prefix/built-from.txt" ]; then
   echo "$prefix"

@@ -1,17 +1,17 @@
-// Packs content/ into the browser build's two content packages: FIRST.data
-// holds the files and folders named (what the first frame needs), REST.data
-// everything else, the ones named after --then first (what the next screens
-// need, so that they come in before the others). platform/web/pre.js unpacks
-// them into /content.
+// Packs content/ into the browser build's content packages: each package
+// holds the files and folders named after it, in the order named (a folder's
+// files in name order), and the last package everything not named before.
+// platform/web/pre.js unpacks them into /content.
 //
-//   node web/pack-content.mjs CONTENT_DIR FIRST.data REST.data PATH... [--then PATH...]
+//   node web/pack-content.mjs CONTENT_DIR A.data PATH... [B.data PATH...]... REST.data
 //
-// A package is a 32-bit little-endian length, that many bytes of JSON
-// ({"files": [[path, size], ...]}, paths relative to the content folder) and
-// the files' bytes in that order, so a reader can take each file as soon as
-// its last byte is in. A JSON file goes in without the whitespace between its
-// tokens (half of the scene file): the same values, half the bytes to fetch
-// and to read before the first frame.
+// (an argument ending in .data starts a package). A package is a 32-bit
+// little-endian length, that many bytes of JSON ({"files": [[path, size],
+// ...]}, paths relative to the content folder) and the files' bytes in that
+// order, so a reader can take each file as soon as its last byte is in. A
+// JSON file goes in without the whitespace between its tokens (half of the
+// scene file): the same values, half the bytes to fetch and to read before
+// the first frame.
 import { deepStrictEqual } from 'node:assert';
 import { closeSync, openSync, readdirSync, readFileSync, renameSync, statSync, writeSync } from 'node:fs';
 import { join, relative, sep } from 'node:path';
@@ -62,32 +62,28 @@ function writePackage(file, root, paths) {
   console.log(`${file}: ${files.length} files, ${(bytes / 1e6).toFixed(2)} MB`);
 }
 
-const [root, firstFile, restFile, ...named] = process.argv.slice(2);
-const then = named.indexOf('--then');
-const firstPaths = then < 0 ? named : named.slice(0, then);
-const soonPaths = then < 0 ? [] : named.slice(then + 1);
-if (!root || !restFile || firstPaths.length === 0) {
-  console.error('usage: node web/pack-content.mjs CONTENT_DIR FIRST.data REST.data PATH... [--then PATH...]');
+const [root, ...args] = process.argv.slice(2);
+const packages = [];  // [file, [path...]]
+for (const arg of args) {
+  if (arg.endsWith('.data')) packages.push([arg, []]);
+  else if (packages.length) packages[packages.length - 1][1].push(arg);
+}
+if (!root || packages.length < 2 || packages[0][1].length === 0 || packages[packages.length - 1][1].length) {
+  console.error('usage: node web/pack-content.mjs CONTENT_DIR A.data PATH... [B.data PATH...]... REST.data');
   process.exit(2);
 }
-const all = filesUnder(root).sort();
-function filesNamed(paths) {
-  const out = new Set();
-  for (const path of paths) {
-    const full = join(root, path);
-    let found;
-    try {
-      found = statSync(full).isDirectory() ? filesUnder(full) : [full];
-    } catch {
-      console.error(`pack-content: ${full} does not exist`);
-      process.exit(1);
-    }
-    for (const f of found) out.add(f);
+function filesNamed(path) {
+  const full = join(root, path);
+  try {
+    return statSync(full).isDirectory() ? filesUnder(full).sort() : [full];
+  } catch {
+    console.error(`pack-content: ${full} does not exist`);
+    process.exit(1);
   }
-  return out;
 }
-const first = filesNamed(firstPaths);
-const soon = filesNamed(soonPaths);
-const rest = all.filter((f) => !first.has(f));
-writePackage(firstFile, root, all.filter((f) => first.has(f)));
-writePackage(restFile, root, [...rest.filter((f) => soon.has(f)), ...rest.filter((f) => !soon.has(f))]);
+const packed = new Set();
+for (const [file, paths] of packages.slice(0, -1)) {
+  const files = paths.flatMap(filesNamed).filter((f) => !packed.has(f) && packed.add(f));
+  writePackage(file, root, files);
+}
+writePackage(packages[packages.length - 1][0], root, filesUnder(root).sort().filter((f) => !packed.has(f)));

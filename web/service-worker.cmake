@@ -1,8 +1,13 @@
-# Writes SITE/sw.js from TEMPLATE with the list of files to keep offline and
-# a version made from their contents: a new build is a new service worker,
-# which replaces the files the browser keeps.
+# Writes SITE/index.html from PAGE with the sizes of the files its loading
+# bar counts, then SITE/sw.js from TEMPLATE with the list of files to keep
+# offline and a version made from their contents: a new build is a new
+# service worker, which replaces the files the browser keeps.
+file(SIZE ${SITE}/kidcards.wasm KIDCARDS_WASM_BYTES)
+file(SIZE ${SITE}/kidcards.data KIDCARDS_FIRST_BYTES)
+configure_file(${PAGE} ${SITE}/index.html @ONLY)
+
 file(GLOB files LIST_DIRECTORIES false RELATIVE ${SITE} ${SITE}/*)
-list(REMOVE_ITEM files sw.js)
+list(FILTER files EXCLUDE REGEX "^sw\\.js|\\.(gz|br)$")
 list(SORT files)
 set(digest "")
 set(list "")

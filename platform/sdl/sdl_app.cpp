@@ -279,7 +279,7 @@ void SdlApp::Impl::open_window() {
     }
     window = SDL_CreateWindow("Kidcards", where.x, where.y, where.w, where.h, flags);
     if (!window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-    SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
+    if (host.minimum_window_size) SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
     window_owner.reset(window);
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);

@@ -29,6 +29,10 @@ struct SdlHost {
     // The renderer draws with OpenGL (WebGL): a window without it would be
     // made again.
     bool opengl_window = false;
+    // The window may not be made smaller than the design's smallest size
+    // (kMinWindowWidth x kMinWindowHeight). A host whose window is the
+    // screen it is given (a page on a phone) has no such minimum.
+    bool minimum_window_size = true;
 };
 
 // Finds the content (--content, or relative to the program, which argv0

@@ -89,6 +89,7 @@ SdlHost browser_host() {
     host.keep_prefs = persisted_in_browser;
     host.threads = false;
     host.opengl_window = true;
+    host.minimum_window_size = false;  // the canvas is the window the page has, upright or not
     return host;
 }
 

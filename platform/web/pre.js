@@ -1,11 +1,12 @@
 // Runs inside kidcards.js before the program starts.
 
-// The content comes in two packages (web/pack-content.mjs), which the page
+// The content comes in three packages (web/pack-content.mjs), which the page
 // downloads (Module.kidcardsReadPackage): kidcards.data, what the first
-// screens need, from the start, unpacked into /content before main() runs;
-// kidcards-rest.data after the first frame, each of its files appearing in
-// /content as soon as its last byte is in (the program waits for a file it
-// asks for before then: platform/content_arrival.h).
+// frame needs, from the start, unpacked into /content before main() runs;
+// kidcards-menu.data and then kidcards-rest.data after the first frame, each
+// of their files appearing in /content as soon as its last byte is in (the
+// program waits for a file it asks for before then:
+// platform/content_arrival.h).
 
 // The bytes stay in the package's buffer: MEMFS keeps the view. A file
 // there already (from a try that broke off) is kept.
@@ -46,25 +47,33 @@ Module.preRun.push(function () {
   kidcardsFirstFiles = null;
 });
 
-// The rest of the content, fetched once after the first frame; tried again
-// (after 1, 2, 4 ... 30 seconds) while the network fails. Its files are
-// pending until it is all in.
+// The later packages, fetched one after the other once the first frame is
+// drawn: the menu's, then the rest; each tried again (after 1, 2, 4 ... 30
+// seconds) while the network fails. Their files are pending until the last
+// is all in.
 Module.kidcardsFetchRest = function () {
   if (Module.kidcardsRestStarted) return;
   Module.kidcardsRestStarted = true;
-  (function attempt(retry) {
-    Module.kidcardsReadPackage('kidcards-rest.data', function (files) {
-      kidcardsCreateFiles(files);
-      Module._kidcards_content_arrived(0);
-    }).then(function () {
+  function fetchPackage(url, arrived) {
+    (function attempt(retry) {
+      Module.kidcardsReadPackage(url, function (files) {
+        kidcardsCreateFiles(files);
+        Module._kidcards_content_arrived(0);
+      }).then(arrived, function (error) {
+        console.warn('kidcards: ' + url + ' has not arrived (' + error.message + '); trying again');
+        setTimeout(function () { attempt(Math.min(retry * 2, 30)); }, retry * 1000);
+      });
+    })(1);
+  }
+  fetchPackage('kidcards-menu.data', function () {
+    Module.kidcardsMenuComplete = true;
+    if (Module.kidcardsMenuArrived) Module.kidcardsMenuArrived();
+    fetchPackage('kidcards-rest.data', function () {
       Module._kidcards_content_arrived(1);
       Module.kidcardsContentComplete = true;
       if (Module.kidcardsRestArrived) Module.kidcardsRestArrived();
-    }, function (error) {
-      console.warn('kidcards: the rest of the content has not arrived (' + error.message + '); trying again');
-      setTimeout(function () { attempt(Math.min(retry * 2, 30)); }, retry * 1000);
     });
-  })(1);
+  });
 };
 
 // The preference folder (SDL's /libsdl/...) lives in the browser's IndexedDB:

@@ -1,7 +1,7 @@
 // What the browser tests and the benchmark share: the chromium on PATH
 // driven by playwright-core, the built site served on 127.0.0.1, and the
 // page's own inspection call (kidcards_inspect).
-import { accessSync, constants } from 'node:fs';
+import { accessSync, constants, existsSync, readFileSync, statSync } from 'node:fs';
 import { delimiter, join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { serve } from '../serve.mjs';
@@ -62,4 +62,13 @@ export async function centre(page, path) {
   if (!node.box) throw new Error(`${path} is not on the screen`);
   const [x, y, w, h] = node.box;
   return { x: x + w / 2, y: y + h / 2 };
+}
+
+// What the site sends a browser that takes Brotli: the files the service
+// worker keeps, each as its compressed copy where one is beside it.
+export function siteBytes() {
+  const dir = join(buildDir, 'site');
+  const listed = [...readFileSync(join(dir, 'sw.js'), 'utf8').matchAll(/^  "([^"]+)",$/gm)].map((m) => m[1]);
+  const sent = (f) => ['.br', '.gz', ''].map((suffix) => join(dir, f + suffix)).find((path) => existsSync(path));
+  return ['sw.js', ...listed.filter((f) => f !== './')].reduce((n, f) => n + statSync(sent(f)).size, 0);
 }

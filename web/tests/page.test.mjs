@@ -1,13 +1,13 @@
 // The browser build in headless chromium: the menu drawn, a tap opening a
 // level with its sound, the browser's back button, the volume kept across a
-// reload, the offline start, and the phone-sized screen in both
+// reload, the offline start, and a phone's and a tablet's screen in both
 // orientations. Screenshots go to build-web/screenshots/.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, statSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { join } from 'node:path';
-import { buildDir, centre, inspect, launch, open, site, waitShown } from './browser.js';
+import { buildDir, centre, inspect, launch, open, site, siteBytes, waitShown } from './browser.js';
 
 const shots = join(buildDir, 'screenshots');
 let browser, served;
@@ -130,6 +130,56 @@ test('the menu is drawn, after a first frame and a scene load the page records',
                `kidcards.data ${statSync(join(buildDir, 'site/kidcards.data')).size} bytes`);
 });
 
+// The box of a screenshot's strongly red pixels (the apple of the splash's
+// picture), in the screenshot's pixels.
+async function redBox(page, png) {
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    let left = c.width, right = -1, top = c.height, bottom = -1;
+    for (let y = 0; y < c.height; ++y) {
+      for (let x = 0; x < c.width; ++x) {
+        const i = 4 * (y * c.width + x);
+        if (!(px[i] > 170 && px[i + 1] < 70 && px[i + 2] < 70)) continue;
+        left = Math.min(left, x);
+        right = Math.max(right, x);
+        top = Math.min(top, y);
+        bottom = Math.max(bottom, y);
+      }
+    }
+    return [left, top, right, bottom];
+  }, png.toString('base64'));
+}
+
+test('the page draws the splash while the program loads, where its first frame then draws it', async (t) => {
+  const { page } = await freshPage(t, { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 });
+  let release;
+  const held = new Promise((done) => { release = done; });
+  await page.route('**/kidcards.js', async (route) => {
+    await held;
+    await route.continue();
+  });
+  await page.goto(served.url, { waitUntil: 'commit' });
+  await page.waitForFunction(() => window.kidcardsSplashMs !== undefined);
+  await frames(page, 2);
+  const before = await page.screenshot({ path: join(shots, 'splash-page-390x844.png') });
+  release();
+  await page.waitForFunction(() => window.Module && Module.firstFrameMs !== undefined, null, { timeout: 60000 });
+  await frames(page, 2);
+  const after = await page.screenshot({ path: join(shots, 'splash-program-390x844.png') });
+  const [page0, program] = [await redBox(page, before), await redBox(page, after)];
+  t.diagnostic(`the apple at ${page0} drawn by the page, at ${program} by the program`);
+  assert.ok(page0[2] > page0[0] + 20, `no apple in the page's splash (${page0})`);
+  assert.ok(page0.every((v, i) => Math.abs(v - program[i]) <= 3), `the picture moved at the first frame: ${page0} to ${program}`);
+});
+
 test('a tap opens a level on its first card and starts its sound; back returns to the menu', async (t) => {
   const { page } = await freshPage(t);
   await open(page, served.url);
@@ -231,26 +281,94 @@ test('the page can be installed, and after the first visit it starts offline fro
   assert.equal(reached, false, 'the network was still there');
 });
 
-test('a phone shows the whole menu in portrait and in landscape, and takes taps', async (t) => {
-  const { page } = await freshPage(t, {
-    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
-  });
+test('a first visit downloads the site once, compressed, and a second asks for next to nothing', async (t) => {
+  const { page } = await freshPage(t);
+  const start = served.server.sent.bytes;
   await open(page, served.url);
-  await menuUp(page);
-  for (const [w, h] of [[390, 844], [844, 390]]) {
-    await page.setViewportSize({ width: w, height: h });
-    await page.waitForFunction(([w, h]) => {
-      const box = JSON.parse(Module.ccall('kidcards_inspect', 'string', ['string'], ['menu'])).box;
-      return box && Math.abs(Math.max(box[2] / w, box[3] / h) - 1) < 0.01;
-    }, [w, h]);
-    const [x, y, bw, bh] = (await inspect(page, 'menu')).box;
-    assert.ok(x >= -0.5 && y >= -0.5 && x + bw <= w + 0.5 && y + bh <= h + 0.5, `menu box ${[x, y, bw, bh]} in ${w}x${h}`);
-    assert.ok(Math.abs(x + bw / 2 - w / 2) < 1 && Math.abs(y + bh / 2 - h / 2) < 1, 'the menu is not centred');
-    const png = await page.screenshot({ path: join(shots, `menu-phone-${w}x${h}.png`) });
-    assert.ok(await colours(page, png) > 50, `the ${w}x${h} screenshot is nearly blank`);
-  }
-  const { x, y } = await centre(page, 'menu/levels/level5');
-  await page.touchscreen.tap(x, y);
-  await waitShown(page, 'level5/panels/card0');
-  await page.screenshot({ path: join(shots, 'level5-phone-844x390.png') });
+  await page.waitForFunction(async () => {
+    const worker = (await navigator.serviceWorker.getRegistration())?.active;
+    if (!Module.kidcardsContentComplete || worker?.state !== 'activated') return false;
+    for (const name of await caches.keys())
+      if (await (await caches.open(name)).match('kidcards-rest.data', { ignoreVary: true })) return true;
+    return false;
+  }, null, { timeout: 60000, polling: 250 });
+  await frames(page, 30);  // what the worker still asks for
+  const first = served.server.sent.bytes - start;
+  const site = siteBytes();
+  t.diagnostic(`first visit ${first} bytes, the site ${site} bytes compressed`);
+  assert.ok(first < site * 1.1, `the first visit sent ${first} bytes for a site of ${site}`);
+
+  const between = served.server.sent.bytes;
+  await page.reload();
+  await page.waitForFunction(() => window.Module && Module.kidcardsContentComplete === true, null, { timeout: 60000 });
+  await frames(page, 30);
+  const second = served.server.sent.bytes - between;
+  t.diagnostic(`second visit ${second} bytes`);
+  assert.ok(second < 50000, `the second visit sent ${second} bytes`);
 });
+
+// The box of what is drawn in a screenshot: the pixels brighter than the
+// letterbox's black bars, in the screenshot's own (device) pixels.
+async function drawnBox(page, png) {
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    let left = c.width, right = -1, top = c.height, bottom = -1;
+    for (let y = 0; y < c.height; ++y) {
+      for (let x = 0; x < c.width; ++x) {
+        const i = 4 * (y * c.width + x);
+        if (px[i] + px[i + 1] + px[i + 2] <= 48) continue;
+        left = Math.min(left, x);
+        right = Math.max(right, x);
+        top = Math.min(top, y);
+        bottom = Math.max(bottom, y);
+      }
+    }
+    return { x: left, y: top, w: right - left + 1, h: bottom - top + 1, width: c.width, height: c.height };
+  }, png.toString('base64'));
+}
+
+// Each size upright and sideways: the design drawn at its own 16:9 (the
+// pixels on the screen, not the program's idea of them), as large as fits,
+// centred, at the device's pixel ratio.
+for (const [w, h, scale] of [[390, 844, 3], [820, 1180, 2]]) {
+  test(`a ${w}x${h} screen shows the whole menu unsquashed upright and sideways, and takes taps`, async (t) => {
+    const { page } = await freshPage(t, {
+      viewport: { width: w, height: h }, deviceScaleFactor: scale, isMobile: true, hasTouch: true,
+    });
+    await open(page, served.url);
+    await menuUp(page);
+    for (const [vw, vh] of [[w, h], [h, w]]) {
+      await page.setViewportSize({ width: vw, height: vh });
+      await page.waitForFunction(([vw, vh]) => {
+        const box = JSON.parse(Module.ccall('kidcards_inspect', 'string', ['string'], ['menu'])).box;
+        return box && Math.abs(Math.max(box[2] / vw, box[3] / vh) - 1) < 0.01;
+      }, [vw, vh]);
+      await frames(page, 3);
+      const png = await page.screenshot({ path: join(shots, `menu-${vw}x${vh}.png`) });
+      assert.ok(await colours(page, png) > 50, `the ${vw}x${vh} screenshot is nearly blank`);
+      const drawn = await drawnBox(page, png);
+      const where = `drawn ${drawn.w}x${drawn.h} at ${drawn.x},${drawn.y} of ${drawn.width}x${drawn.height}`;
+      t.diagnostic(`${vw}x${vh}: ${where}`);
+      assert.equal(drawn.width, vw * scale, 'the screenshot is not at the device pixel ratio');
+      assert.ok(Math.abs(drawn.w / drawn.h / (16 / 9) - 1) < 0.02, `not 16:9: ${where}`);
+      assert.ok(Math.max(drawn.w / drawn.width, drawn.h / drawn.height) > 0.98, `not as large as fits: ${where}`);
+      assert.ok(Math.abs(drawn.x + drawn.w / 2 - drawn.width / 2) < scale * 2 &&
+                Math.abs(drawn.y + drawn.h / 2 - drawn.height / 2) < scale * 2, `not centred: ${where}`);
+      // The canvas's drawing buffer has the device's pixels: the picture is sharp.
+      const buffer = await page.evaluate(() => [canvas.width, canvas.height]);
+      assert.deepEqual(buffer, [vw * scale, vh * scale], 'the drawing buffer is not at the device pixel ratio');
+    }
+    const { x, y } = await centre(page, 'menu/levels/level5');
+    await page.touchscreen.tap(x, y);
+    await waitShown(page, 'level5/panels/card0');
+    await page.screenshot({ path: join(shots, `level5-${h}x${w}.png`) });
+  });
+}
