@@ -15,6 +15,7 @@
 #include "platform/content_dir.h"
 #include "platform/format.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/recordings_dir.h"
 
 namespace kc {
 
@@ -84,32 +85,6 @@ Clip read_take(const std::string& file) {
     if (!clip) throw ScriptError{file + ": " + why};
     return *clip;
 }
-
-// The folder the recordings of one run live in.
-class RecordingsDir {
-public:
-    explicit RecordingsDir(const std::string& given) {
-        if (!given.empty()) {
-            path_ = given;
-            return;
-        }
-        std::string pattern = (std::filesystem::temp_directory_path() / "kidcards-recordings-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) owned_ = true;
-        root_ = pattern;
-        path_ = root_ / "recordings";
-    }
-    ~RecordingsDir() {
-        std::error_code ec;
-        if (owned_) std::filesystem::remove_all(root_, ec);
-    }
-    RecordingsDir(const RecordingsDir&) = delete;
-    RecordingsDir& operator=(const RecordingsDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path root_, path_;
-    bool owned_ = false;
-};
 
 // One script line: its words, its own text and whether it runs or is only
 // checked for its form.
