@@ -61,9 +61,18 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Clears the window (bars black, design area white) and sets the mapping.
+    // Sets the mapping; draw_scene clears what the scene leaves uncovered
+    // (bars black, the design area white).
     void begin(const Letterbox& letterbox, Box design);
     void draw_scene(const std::vector<Placed>& placed, const std::string& base_dir, const Node* focused);
+
+    // Decodes one picture, at the size it would be drawn at, that a tap is
+    // likely to show next: first the screen under the one drawn over it
+    // (the menu under a level), then the hidden neighbours of shown nodes
+    // (the cards beside the shown one, an arrow that shows at the next
+    // card). Each such picture already decoded is kept as if this frame drew
+    // it. False when nothing is left that fits in the budget.
+    bool decode_ahead(const std::vector<Placed>& placed, const std::string& base_dir);
 
     // Helpers for what is drawn over the scene (the ads); design pixels.
     void no_clip();
@@ -77,6 +86,9 @@ private:
         int w = 0, h = 0;
         std::uint64_t drawn = 0;  // the frame that last drew it
     };
+    void clear(bool covered);
+    bool covers_opaquely(const Placed& p, const std::string& base_dir) const;
+    static std::string picture_path(const Picture& picture, const std::string& base_dir);
     void draw_node(const Placed& p, const std::string& base_dir, const Node* focused);
     void draw_picture(const Picture& picture, const ImageWidget& widget, const Box& box, const std::string& base_dir,
                       bool pressed);
@@ -98,6 +110,7 @@ private:
     Letterbox letterbox_;
     Box design_;
     Box clip_{-1, -1, -1, -1};
+    bool bars_ = false;  // whether the design area leaves part of the window uncovered
     float text_scale_ = 0;  // the letterbox scale the text textures were made for
     // Decoded pictures by file, each at the largest size it has been drawn
     // at (a 900x780 card skin drawn as a 175x150 tile holds 105 KB, not
@@ -109,17 +122,26 @@ private:
         SDL_Texture* texture = nullptr;
         int file_w = 0, file_h = 0;  // the file's own size; 0: refused or broken
         int w = 0, h = 0;            // the texture's
+        bool opaque = false;         // every pixel: drawn without blending
         std::uint64_t drawn = 0;     // the frame that last drew it
         std::size_t bytes() const { return std::size_t(w) * std::size_t(h) * 4; }
     };
     // Makes room for `incoming` bytes more, before a decoding.
     void trim_pictures(std::size_t incoming = 0);
+    // The entry of `file`, its header read when it is new.
+    PictureTexture& picture_entry(const std::string& file);
+    // The texture's size for drawing the picture at `dest` (window pixels).
+    static void wanted_size(const PictureTexture& p, const SDL_FRect& dest, int& w, int& h);
+    // Whether `bytes` more fit in the budget, taking room only from
+    // pictures that neither this frame nor the work ahead keeps.
+    bool fits_beside_kept(std::size_t bytes) const;
     // The same for the rendered texts.
     void trim_texts();
-    // The budgets follow the window: a screenful of pictures (the menu's
-    // take 1.4, a level's about as much, so a screen shown again decodes its
-    // pictures again: some tens of milliseconds), half a screenful of texts.
-    std::size_t picture_budget() const { return screen_bytes_; }
+    // The budgets follow the window: screenfuls of pictures enough for the
+    // menu's (1.3), the open level's and the neighbours of its card, so that
+    // no tap waits for a decoding; half a screenful of texts.
+    static constexpr std::size_t kPictureScreens = 3;
+    std::size_t picture_budget() const { return kPictureScreens * screen_bytes_; }
     std::size_t text_budget() const { return screen_bytes_ / 2; }
     std::size_t screen_bytes_ = 1280 * 720 * 4;  // the design area's window pixels
     std::size_t text_bytes_ = 0;

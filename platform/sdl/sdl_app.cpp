@@ -154,6 +154,10 @@ struct SdlApp::Impl {
     std::optional<double> idle_seconds() const;
     // Sleeps until an event comes in or `seconds` have passed.
     void sleep_idle(double seconds);
+    // While no event waits: decodes ahead what a tap may show next, one
+    // piece or all of it. True when it decoded anything (the time it took
+    // has passed).
+    bool work_ahead(bool all);
     void push_scripted_clicks(long long frame);
     void update_screen_size();
     void follow_settings();
@@ -603,6 +607,19 @@ std::optional<double> SdlApp::Impl::idle_seconds() const {
     return double(*until) - double(now());
 }
 
+bool SdlApp::Impl::work_ahead(bool all) {
+    bool worked = false;
+    for (; all || !worked;) {
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return worked;
+        if (!painter->decode_ahead(layout_scene(engine->scene()), engine->scene().base_dir) &&
+            !audio->decode_ahead())
+            return worked;
+        worked = true;
+    }
+    return worked;
+}
+
 void SdlApp::Impl::sleep_idle(double seconds) {
     SDL_Event e;
     bool got = std::isinf(seconds) ? SDL_WaitEvent(&e) == 1
@@ -639,6 +656,13 @@ int SdlApp::run(long long max_frames) {
         if (next < now - impl_->frame_seconds) next = now;  // after a stall, no burst of frames
         // A run counted in frames runs every one of them.
         auto idle = max_frames > 0 ? std::nullopt : impl_->idle_seconds();
+        // Between frames that only repeat the last one (a run counted in
+        // frames too), the time goes to decoding ahead.
+        bool repeat = idle || (impl_->engine->idle_until() && next - now > 0.004);
+        if (repeat && impl_->work_ahead(idle && *idle > next - now)) {
+            idle = max_frames > 0 ? std::nullopt : impl_->idle_seconds();
+            now = impl_->now();
+        }
         if (idle && *idle > next - now) {
             impl_->sleep_idle(*idle);
             next = impl_->now();
