@@ -205,10 +205,19 @@ bool SceneRenderer::covers_opaquely(const Placed& p, const std::string& base_dir
     const Node& n = *p.node;
     if (n.color.a == 255) return true;
     if (!n.image || !n.image->picture()) return false;
-    auto it = pictures_.find(picture_path(*n.image->picture(), base_dir));
-    if (it == pictures_.end() || !it->second.texture || !it->second.opaque) return false;
-    const PictureTexture& t = it->second;
-    return !n.image->preserve_aspect || covers(fit_inside(float(t.file_w), float(t.file_h), p.box), design_);
+    SDL_FRect dest;
+    int w = 0, h = 0;
+    std::string file = picture_path(*n.image->picture(), base_dir);
+    auto known = files_.find(file);
+    if (known == files_.end() || known->second.width <= 0) return false;
+    const PictureSize size = known->second;
+    if (n.image->preserve_aspect && !covers(fit_inside(float(size.width), float(size.height), p.box), design_))
+        return false;
+    dest = to_window(p.box);
+    w = std::clamp(int(dest.w), 1, size.width);
+    h = std::clamp(int(dest.h), 1, size.height);
+    auto it = pictures_.find(picture_key(file, w, h));
+    return it != pictures_.end() && it->second.texture && it->second.opaque;
 }
 
 std::string SceneRenderer::picture_path(const Picture& picture, const std::string& base_dir) {
@@ -238,60 +247,57 @@ void SceneRenderer::draw_node(const Placed& p, const std::string& base_dir, cons
     const bool pressed = n.button && n.button->pressed;
     // A pressed button darkens its own shape (its picture's pixels, or its fill), never a box around it.
     if (pressed && n.color.a > 0) fill(p.box, Color{0, 0, 0, 70});
-    if (n.image && n.image->picture()) draw_picture(*n.image->picture(), *n.image, p.box, base_dir, pressed);
+    if (n.image && n.image->picture()) draw_picture(n, *n.image->picture(), p.box, base_dir, pressed);
     if (n.text) draw_text(n.text->style(), p.box);
     if (n.slider) draw_slider(*n.slider, p.box);
     if (&n == focused) outline(p.box, Color{30, 110, 230, 255}, 4);
 }
 
-SceneRenderer::PictureTexture& SceneRenderer::picture_entry(const std::string& file) {
-    auto [it, added] = pictures_.try_emplace(file);
-    PictureTexture& p = it->second;
-    if (added) {
-        PictureSize size;
-        if (std::string refusal = picture_refusal(file, size); !refusal.empty())
-            log_->error("cannot load picture " + file + ": " + refusal);
-        else
-            p.file_w = size.width, p.file_h = size.height;
-    }
-    return p;
+std::string SceneRenderer::picture_key(const std::string& file, int w, int h) {
+    return file + '@' + std::to_string(w) + 'x' + std::to_string(h);
 }
 
-void SceneRenderer::wanted_size(const PictureTexture& p, const SDL_FRect& dest, int& w, int& h) {
-    // The software renderer draws at whole pixels, truncated.
-    w = std::max(std::clamp(int(dest.w), 1, p.file_w), p.w);
-    h = std::max(std::clamp(int(dest.h), 1, p.file_h), p.h);
+bool SceneRenderer::picture_place(const std::string& file, const Box& box, bool preserve_aspect, SDL_FRect& dest,
+                                  int& w, int& h) {
+    auto [it, added] = files_.try_emplace(file);
+    PictureSize& size = it->second;
+    if (added)
+        if (std::string refusal = picture_refusal(file, size); !refusal.empty()) {
+            log_->error("cannot load picture " + file + ": " + refusal);
+            size = PictureSize{};
+        }
+    if (size.width <= 0) return false;
+    dest = to_window(preserve_aspect ? fit_inside(float(size.width), float(size.height), box) : box);
+    w = std::clamp(int(dest.w), 1, size.width);
+    h = std::clamp(int(dest.h), 1, size.height);
+    return true;
 }
 
 SceneRenderer::PictureTexture* SceneRenderer::picture_texture(const std::string& file, const Box& box,
                                                               bool preserve_aspect, SDL_FRect& dest) {
-    PictureTexture& p = picture_entry(file);
+    int w = 0, h = 0;
+    if (!picture_place(file, box, preserve_aspect, dest, w, h)) return nullptr;
+    PictureTexture& p = pictures_[picture_key(file, w, h)];
     p.drawn = frame_;
-    if (p.file_w <= 0) return nullptr;
-    dest = to_window(preserve_aspect ? fit_inside(float(p.file_w), float(p.file_h), box) : box);
-    int want_w = 0, want_h = 0;
-    wanted_size(p, dest, want_w, want_h);
-    if (!p.texture || want_w > p.w || want_h > p.h) {
-        trim_pictures(std::size_t(want_w) * std::size_t(want_h) * 4);
-        SDL_Texture* texture =
-            load_picture(renderer_, file, PictureSize{p.file_w, p.file_h}, want_w, want_h, &p.opaque);
+    if (!p.texture) {
+        trim_pictures(std::size_t(w) * std::size_t(h) * 4);
+        p.texture = load_picture(renderer_, file, files_[file], w, h, &p.opaque);
         decoded_ = true;
-        if (!texture) {
+        if (!p.texture) {
             log_->error("cannot load picture " + file + ": " + IMG_GetError());
-            p.file_w = p.file_h = 0;
+            files_[file] = PictureSize{};
+            pictures_.erase(picture_key(file, w, h));
+            return nullptr;
         }
-        if (p.texture) SDL_DestroyTexture(p.texture);
-        picture_bytes_ -= p.bytes();
-        p.texture = texture;
-        p.w = texture ? want_w : 0;
-        p.h = texture ? want_h : 0;
+        p.w = w;
+        p.h = h;
         picture_bytes_ += p.bytes();
     }
     // Drawn one texture pixel to one window pixel where the sizes match:
     // where the software renderer would draw it anyway, and as sharp on the others.
     if (p.w == int(dest.w) && p.h == int(dest.h))
         dest = SDL_FRect{float(int(dest.x)), float(int(dest.y)), float(p.w), float(p.h)};
-    return p.texture ? &p : nullptr;
+    return &p;
 }
 
 namespace {
@@ -299,6 +305,7 @@ namespace {
 struct Ahead {
     const Node* node;
     Box box;
+    std::string file;  // empty: the node's own picture
 };
 
 // A hidden node's subtree where it would be placed, shown, in a parent at
@@ -308,7 +315,7 @@ void place_hidden(const Node& n, const Box& parent, float kx, float ky, std::vec
     Box b{parent.x + n.rect.x * kx, parent.y + n.rect.y * ky, n.rect.w * kx, n.rect.h * ky};
     float sx = std::fabs(n.scale_x), sy = std::fabs(n.scale_y);
     b = Box{b.centre_x() - b.w * sx / 2, b.centre_y() - b.h * sy / 2, b.w * sx, b.h * sy};
-    out.push_back(Ahead{&n, b});
+    out.push_back(Ahead{&n, b, {}});
     for (const Node* child : n.children())
         if (child->shown()) place_hidden(*child, b, kx * sx, ky * sy, out);
 }
@@ -348,25 +355,29 @@ bool SceneRenderer::decode_ahead(const std::vector<Placed>& placed, const std::s
     for (std::size_t i = 0; i < placed.size(); ++i)
         if (covers_opaquely(placed[i], base_dir)) cover = i;
     std::vector<Ahead> ahead;
-    for (std::size_t i = 0; i < cover; ++i) ahead.push_back(Ahead{placed[i].node, placed[i].box});
+    for (std::size_t i = 0; i < cover; ++i) ahead.push_back(Ahead{placed[i].node, placed[i].box, {}});
     auto neighbours = hidden_neighbours(placed);
     ahead.insert(ahead.end(), neighbours.begin(), neighbours.end());
+    for (std::size_t i = cover; i < placed.size(); ++i) {
+        auto seen = steps_.find(placed[i].node);
+        if (seen == steps_.end()) continue;
+        auto beside = seen->second.beside.find(seen->second.last);
+        if (beside == seen->second.beside.end()) continue;
+        for (const std::string& file : beside->second) ahead.push_back(Ahead{placed[i].node, placed[i].box, file});
+    }
     for (const Ahead& a : ahead) {
         const Node& n = *a.node;
         if (!n.image || !n.image->picture() || a.box.w <= 0 || a.box.h <= 0) continue;
-        std::string path = picture_path(*n.image->picture(), base_dir);
-        if (content_pending(path)) continue;
-        PictureTexture& p = picture_entry(path);
-        if (p.file_w <= 0) continue;
-        SDL_FRect dest =
-            to_window(n.image->preserve_aspect ? fit_inside(float(p.file_w), float(p.file_h), a.box) : a.box);
-        int want_w = 0, want_h = 0;
-        wanted_size(p, dest, want_w, want_h);
-        bool decoded = p.texture && want_w <= p.w && want_h <= p.h;
-        std::size_t more = std::size_t(want_w) * std::size_t(want_h) * 4 - (p.drawn == frame_ ? p.bytes() : 0);
-        if (!decoded && !fits_beside_kept(more)) continue;
-        p.drawn = frame_;
-        if (decoded) continue;
+        std::string path = a.file.empty() ? picture_path(*n.image->picture(), base_dir) : a.file;
+        SDL_FRect dest;
+        int w = 0, h = 0;
+        if (content_pending(path) || !picture_place(path, a.box, n.image->preserve_aspect, dest, w, h)) continue;
+        auto it = pictures_.find(picture_key(path, w, h));
+        if (it != pictures_.end() && it->second.texture) {
+            it->second.drawn = frame_;
+            continue;
+        }
+        if (!fits_beside_kept(std::size_t(w) * std::size_t(h) * 4)) continue;
         picture_texture(path, a.box, n.image->preserve_aspect, dest);
         release_free_memory();
         decoded_ = false;
@@ -378,9 +389,13 @@ bool SceneRenderer::decode_ahead(const std::vector<Placed>& placed, const std::s
 void SceneRenderer::trim_pictures(std::size_t incoming) {
     while (picture_bytes_ + incoming > picture_budget()) {
         auto oldest = pictures_.end();
+        // Of those drawn as long ago, the largest: after a tap, everything
+        // the last screen drew is as old, and its large pictures are what
+        // the new one does not draw again (a card's skin), not the arrows.
         for (auto it = pictures_.begin(); it != pictures_.end(); ++it)
             if (it->second.texture && it->second.drawn != frame_ &&
-                (oldest == pictures_.end() || it->second.drawn < oldest->second.drawn))
+                (oldest == pictures_.end() || it->second.drawn < oldest->second.drawn ||
+                 (it->second.drawn == oldest->second.drawn && it->second.bytes() > oldest->second.bytes())))
                 oldest = it;
         if (oldest == pictures_.end()) return;  // everything left is on screen
         SDL_DestroyTexture(oldest->second.texture);
@@ -389,10 +404,26 @@ void SceneRenderer::trim_pictures(std::size_t incoming) {
     }
 }
 
-void SceneRenderer::draw_picture(const Picture& picture, const ImageWidget& widget, const Box& box,
+void SceneRenderer::note_picture(const Node& node, const std::string& file) {
+    PictureSteps& s = steps_[&node];
+    if (s.last == file) return;
+    auto beside = [&](const std::string& a, const std::string& b) {
+        auto& list = s.beside[a];
+        if (list.size() < 4 && std::find(list.begin(), list.end(), b) == list.end()) list.push_back(b);
+    };
+    if (!s.last.empty()) {
+        beside(s.last, file);
+        beside(file, s.last);
+    }
+    s.last = file;
+}
+
+void SceneRenderer::draw_picture(const Node& node, const Picture& picture, const Box& box,
                                  const std::string& base_dir, bool pressed) {
+    const ImageWidget& widget = *node.image;
     std::string path = picture_path(picture, base_dir);
-    if (content_pending(path) && !pictures_.contains(path)) return;  // drawn once it has arrived
+    note_picture(node, path);
+    if (content_pending(path) && !files_.contains(path)) return;  // drawn once it has arrived
     SDL_FRect r;
     PictureTexture* p = picture_texture(path, box, widget.preserve_aspect, r);
     if (!p) {

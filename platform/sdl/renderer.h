@@ -15,6 +15,7 @@
 #include "platform/scene.h"
 #include "platform/layout.h"
 #include "platform/sdl/log.h"
+#include "platform/sdl/picture_size.h"
 
 namespace kc {
 
@@ -90,16 +91,22 @@ private:
     bool covers_opaquely(const Placed& p, const std::string& base_dir) const;
     static std::string picture_path(const Picture& picture, const std::string& base_dir);
     void draw_node(const Placed& p, const std::string& base_dir, const Node* focused);
-    void draw_picture(const Picture& picture, const ImageWidget& widget, const Box& box, const std::string& base_dir,
+    void draw_picture(const Node& node, const Picture& picture, const Box& box, const std::string& base_dir,
                       bool pressed);
     void draw_placeholder(const Box& box);
     void draw_text(const TextStyle& style, const Box& box);
     void draw_slider(const Slider& slider, const Box& box);
     void set_clip(const Box& design_clip);
     struct PictureTexture;
-    // The picture of `file` for drawing at w x h window pixels: decoded at
-    // that size (never above the file's own), again when it is drawn larger
-    // than it was decoded at. Null when the file is refused or broken.
+    // Where `file`'s picture lands for a node at `box` (window pixels), and
+    // the texture's size for it: the size drawn, never above the file's
+    // own (the software renderer draws at whole pixels, truncated). False
+    // when the file is refused or broken (reported once).
+    bool picture_place(const std::string& file, const Box& box, bool preserve_aspect, SDL_FRect& dest, int& w,
+                       int& h);
+    static std::string picture_key(const std::string& file, int w, int h);
+    // The picture of `file` for drawing at `box`: decoded at the size it is
+    // drawn at. Null when the file is refused or broken.
     PictureTexture* picture_texture(const std::string& file, const Box& box, bool preserve_aspect, SDL_FRect& dest);
     const TextTexture* text_texture(const TextStyle& style, int pixels, int wrap);
     SDL_FRect to_window(const Box& box) const;
@@ -112,26 +119,21 @@ private:
     Box clip_{-1, -1, -1, -1};
     bool bars_ = false;  // whether the design area leaves part of the window uncovered
     float text_scale_ = 0;  // the letterbox scale the text textures were made for
-    // Decoded pictures by file, each at the largest size it has been drawn
-    // at (a 900x780 card skin drawn as a 175x150 tile holds 105 KB, not
-    // 2.8 MB), kept while they fit in the budget: past it, the ones drawn
-    // longest ago go after each frame, never one the frame drew. A level's
-    // pictures so leave when other levels are opened, and memory stays flat
-    // however many are.
+    // Decoded pictures by file and size, each at a size it is drawn at (a
+    // 900x780 card skin drawn as a 188x144 tile holds 108 KB, not 2.8 MB;
+    // drawn larger in a level, that is another one), kept while they fit in
+    // the budget: past it, the ones drawn longest ago go, never one the
+    // frame drew or the work ahead keeps. A level's pictures so leave when
+    // other levels are opened, and memory stays flat however many are.
     struct PictureTexture {
         SDL_Texture* texture = nullptr;
-        int file_w = 0, file_h = 0;  // the file's own size; 0: refused or broken
-        int w = 0, h = 0;            // the texture's
-        bool opaque = false;         // every pixel: drawn without blending
-        std::uint64_t drawn = 0;     // the frame that last drew it
+        int w = 0, h = 0;         // the texture's
+        bool opaque = false;      // every pixel: drawn without blending
+        std::uint64_t drawn = 0;  // the frame that last drew it
         std::size_t bytes() const { return std::size_t(w) * std::size_t(h) * 4; }
     };
     // Makes room for `incoming` bytes more, before a decoding.
     void trim_pictures(std::size_t incoming = 0);
-    // The entry of `file`, its header read when it is new.
-    PictureTexture& picture_entry(const std::string& file);
-    // The texture's size for drawing the picture at `dest` (window pixels).
-    static void wanted_size(const PictureTexture& p, const SDL_FRect& dest, int& w, int& h);
     // Whether `bytes` more fit in the budget, taking room only from
     // pictures that neither this frame nor the work ahead keeps.
     bool fits_beside_kept(std::size_t bytes) const;
@@ -140,12 +142,22 @@ private:
     // The budgets follow the window: screenfuls of pictures enough for the
     // menu's (1.3), the open level's and the neighbours of its card, so that
     // no tap waits for a decoding; half a screenful of texts.
-    static constexpr std::size_t kPictureScreens = 3;
+    static constexpr std::size_t kPictureScreens = 4;
     std::size_t picture_budget() const { return kPictureScreens * screen_bytes_; }
     std::size_t text_budget() const { return screen_bytes_ / 2; }
     std::size_t screen_bytes_ = 1280 * 720 * 4;  // the design area's window pixels
     std::size_t text_bytes_ = 0;
-    std::unordered_map<std::string, PictureTexture> pictures_;
+    // For each node whose picture the app changes (a level's skin, which
+    // follows the card), the pictures it has shown just before and after
+    // each: what it will likely show after the next tap.
+    struct PictureSteps {
+        std::string last;
+        std::unordered_map<std::string, std::vector<std::string>> beside;
+    };
+    void note_picture(const Node& node, const std::string& file);
+    std::unordered_map<const Node*, PictureSteps> steps_;
+    std::unordered_map<std::string, PictureTexture> pictures_;  // by picture_key
+    std::unordered_map<std::string, PictureSize> files_;        // headers read; 0 x 0: refused or broken
     std::size_t picture_bytes_ = 0;
     std::uint64_t frame_ = 0;
     bool decoded_ = false;  // whether this frame decoded a picture
