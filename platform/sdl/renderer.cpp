@@ -283,6 +283,7 @@ SceneRenderer::PictureTexture* SceneRenderer::picture_texture(const std::string&
         trim_pictures(std::size_t(w) * std::size_t(h) * 4);
         p.texture = load_picture(renderer_, file, files_[file], w, h, &p.opaque);
         decoded_ = true;
+        ++decodings_;
         if (!p.texture) {
             log_->error("cannot load picture " + file + ": " + IMG_GetError());
             files_[file] = PictureSize{};

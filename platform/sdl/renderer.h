@@ -74,6 +74,8 @@ public:
     // card). Each such picture already decoded is kept as if this frame drew
     // it. False when nothing is left that fits in the budget.
     bool decode_ahead(const std::vector<Placed>& placed, const std::string& base_dir);
+    // How many pictures have been decoded, ahead or while drawing.
+    std::size_t decodings() const { return decodings_; }
 
     // Helpers for what is drawn over the scene (the ads); design pixels.
     void no_clip();
@@ -161,6 +163,7 @@ private:
     std::size_t picture_bytes_ = 0;
     std::uint64_t frame_ = 0;
     bool decoded_ = false;  // whether this frame decoded a picture
+    std::size_t decodings_ = 0;
     std::unordered_map<std::string, TextTexture> texts_;
 };
 
