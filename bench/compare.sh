@@ -81,11 +81,12 @@ tour() {
 import json, sys
 scene = json.load(open(sys.argv[1])); rounds = int(sys.argv[2])
 tops = {n["name"].lower(): n for n in scene["nodes"]}
-def buttons(node, path):
+def buttons(node, path, hidden=False):
     for child in node.get("children", []):
         p = path + "/" + child["name"]
-        if "button" in child and child.get("shown", True): yield p, child["button"].get("call", "")
-        if child.get("shown", True): yield from buttons(child, p)
+        shown = hidden or child.get("shown", True)
+        if "button" in child and shown: yield p, child["button"].get("call", "")
+        if shown: yield from buttons(child, p, hidden)
 clicks = []
 for n in range(1, 24):
     if n == 22: continue
@@ -95,7 +96,13 @@ for n in range(1, 24):
     cards = [c for c in level.get("children", []) if c["name"] == "panels"]
     steps = len(cards[0].get("children", [])) - 1 if cards else 0
     clicks.append("menu/levels/level%d" % n)
-    if nexts: clicks += [nexts[0]] * max(steps, 1)
+    if nexts:
+        clicks += [nexts[0]] * max(steps, 1)
+        # A next button that is not a carousel's (the picture book) is
+        # pressed back too, so that every round finds the book as it left it.
+        if not cards:
+            back = dict(own)[nexts[0]][:-len("next")] + "prev"
+            clicks += [p for p, call in buttons(level, level["name"], True) if call == back][:1]
     else: clicks += [p for p, call in own if not call.startswith("MainMenuManager")]
     clicks += [p for p, call in own if call == "MainMenuManager.back"][:1]
 frame, out = 120, []
