@@ -65,6 +65,31 @@ struct SdlLibraries {
     SdlLibraries& operator=(const SdlLibraries&) = delete;
 };
 
+// The engine flushes the preferences at the end of each frame, before the
+// frame is drawn; a save (an atomic write with two fsyncs: tens of
+// milliseconds on a busy disk) then delayed the picture of the tap that made
+// it (the offer counter on every return to the menu). This store saves once
+// the frame is on screen, and at the end.
+class SavedAfterDrawing : public PrefStore {
+public:
+    explicit SavedAfterDrawing(std::unique_ptr<PrefStore> store) : store_(std::move(store)) {}
+    ~SavedAfterDrawing() override { save(); }
+    std::optional<PrefValue> get(const std::string& key) const override { return store_->get(key); }
+    void set(const std::string& key, PrefValue value) override {
+        store_->set(key, std::move(value));
+        changed();
+    }
+    void flush() override { due_ = true; }
+    void save() {
+        if (due_) store_->flush();
+        due_ = false;
+    }
+
+private:
+    std::unique_ptr<PrefStore> store_;
+    bool due_ = false;
+};
+
 // Recordings live beside the preferences, in the user's data folder.
 std::unique_ptr<RecordingStore> open_recordings(const StderrLog& log) {
     char* dir = SDL_GetPrefPath("Kidcards", "kidcards");
@@ -123,7 +148,7 @@ struct SdlApp::Impl {
     std::unique_ptr<SdlAudio> audio;
     std::unique_ptr<AdView> ads;
     std::unique_ptr<SdlBackend> backend;
-    std::unique_ptr<PrefStore> prefs;
+    std::unique_ptr<SavedAfterDrawing> prefs;
     std::unique_ptr<RecordingStore> recordings;
     std::unique_ptr<SdlVoiceInput> voice;
     std::unique_ptr<Engine> engine;
@@ -184,7 +209,7 @@ SdlApp::Impl::Impl(const SdlOptions& o, const std::string& content, const ClassR
         [this] { backend->mark_dirty(); });
     backend = std::make_unique<SdlBackend>(log, *audio, *ads, options.android);
     backend->set_screen(ScreenSize{options.width, options.height});  // until the window says
-    prefs = open_prefs(log);
+    prefs = std::make_unique<SavedAfterDrawing>(open_prefs(log));
     recordings = open_recordings(log);
     voice = std::make_unique<SdlVoiceInput>(log, *audio);
     backend->attach_voice(recordings.get(), voice.get());
@@ -354,6 +379,7 @@ bool SdlApp::Impl::step() {
         backend->mark_dirty();
     }
     if (backend->take_dirty()) draw();
+    prefs->save();
     if (focused && !focused->active()) focused = nullptr;
     return !last && !backend->quit_requested();
 }
