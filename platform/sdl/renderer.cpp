@@ -205,17 +205,14 @@ bool SceneRenderer::covers_opaquely(const Placed& p, const std::string& base_dir
     const Node& n = *p.node;
     if (n.color.a == 255) return true;
     if (!n.image || !n.image->picture()) return false;
-    SDL_FRect dest;
-    int w = 0, h = 0;
     std::string file = picture_path(*n.image->picture(), base_dir);
     auto known = files_.find(file);
     if (known == files_.end() || known->second.width <= 0) return false;
     const PictureSize size = known->second;
     if (n.image->preserve_aspect && !covers(fit_inside(float(size.width), float(size.height), p.box), design_))
         return false;
-    dest = to_window(p.box);
-    w = std::clamp(int(dest.w), 1, size.width);
-    h = std::clamp(int(dest.h), 1, size.height);
+    SDL_FRect dest = to_window(p.box);
+    int w = std::clamp(int(dest.w), 1, size.width), h = std::clamp(int(dest.h), 1, size.height);
     auto it = pictures_.find(picture_key(file, w, h));
     return it != pictures_.end() && it->second.texture && it->second.opaque;
 }
@@ -384,6 +381,7 @@ bool SceneRenderer::decode_ahead(const std::vector<Placed>& placed, const std::s
         decoded_ = false;
         return true;
     }
+    ahead_done_ = frame_;
     return false;
 }
 

@@ -74,6 +74,8 @@ public:
     // card). Each such picture already decoded is kept as if this frame drew
     // it. False when nothing is left that fits in the budget.
     bool decode_ahead(const std::vector<Placed>& placed, const std::string& base_dir);
+    // False once decode_ahead found nothing left, until the next frame is drawn.
+    bool may_decode_ahead() const { return ahead_done_ != frame_; }
     // How many pictures have been decoded, ahead or while drawing.
     std::size_t decodings() const { return decodings_; }
 
@@ -164,6 +166,7 @@ private:
     std::uint64_t frame_ = 0;
     bool decoded_ = false;  // whether this frame decoded a picture
     std::size_t decodings_ = 0;
+    std::uint64_t ahead_done_ = ~std::uint64_t(0);  // the frame after which nothing was left to decode ahead
     std::unordered_map<std::string, TextTexture> texts_;
 };
 

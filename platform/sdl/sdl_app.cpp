@@ -638,8 +638,9 @@ bool SdlApp::Impl::work_ahead(bool all) {
     for (; all || !worked;) {
         SDL_PumpEvents();
         if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return worked;
-        if (!painter->decode_ahead(layout_scene(engine->scene()), engine->scene().base_dir) &&
-            !audio->decode_ahead())
+        bool pictures = painter->may_decode_ahead() &&
+                        painter->decode_ahead(layout_scene(engine->scene()), engine->scene().base_dir);
+        if (!pictures && !audio->decode_ahead())
             return worked;
         worked = true;
     }
