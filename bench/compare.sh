@@ -136,6 +136,7 @@ for i in $(seq "$runs"); do
   software measure "$probe" --title Kidcards --settle 4 --idle "$idle" -- \
     "$kidcards" --size 1280x720 --click menu/levels/level5@120 >> "$out/kid_level"
 done
+echo "== the tours: every level but 22 (the parents' corner, behind the grown-ups' gate)" >&2
 read -r -a once <<< "$(tour 1)"
 read -r -a many <<< "$(tour "$rounds")"
 for i in $(seq "$runs"); do
