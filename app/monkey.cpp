@@ -17,6 +17,7 @@
 #include "platform/engine.h"
 #include "platform/format.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/recordings_dir.h"
 #include "platform/layout.h"
 #include "platform/settings.h"
 
@@ -97,8 +98,11 @@ public:
         : options_(options),
           prefs_(options.prefs ? options.prefs : &memory_),
           backend_(trace_),
+          recordings_(recordings_dir_.path(), [](const std::string&) {}, [](const std::string&) {}),
           engine_(backend_, *prefs_, app_classes(), install_app_services),
-          random_(options.seed) {}
+          random_(options.seed) {
+        backend_.set_recordings(&recordings_);
+    }
 
     int run(std::ostream& out, std::ostream& err);
 
@@ -114,6 +118,7 @@ private:
 
     unsigned pick(unsigned n) { return static_cast<unsigned>(random_() % n); }
     void start();
+    void press_clicks();
     void index_scene();
     std::string step();
     std::string act(unsigned r);
@@ -130,6 +135,8 @@ private:
     PrefStore* prefs_;
     std::ostringstream trace_;
     MonkeyBackend backend_;
+    RecordingsDir recordings_dir_{""};
+    RecordingStore recordings_;
     Engine engine_;
     std::mt19937_64 random_;
     std::vector<Stepper> steppers_;
@@ -179,6 +186,16 @@ void Monkey::start() {
     engine_.load_file(options_.scene_file);
     index_scene();
     check();
+}
+
+void Monkey::press_clicks() {
+    for (const std::string& path : options_.clicks) {
+        Node* node = engine_.scene().find(path);
+        if (!node || !node->button) broken("no button at " + path);
+        note("click " + path);
+        engine_.click(*node);
+        check();
+    }
 }
 
 void Monkey::index_scene() {
@@ -382,6 +399,7 @@ int Monkey::run(std::ostream& out, std::ostream& err) {
     };
     try {
         start();
+        press_clicks();
         for (event = 1; event <= options_.events; ++event) {
             step();
             check();

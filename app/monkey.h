@@ -3,12 +3,14 @@
 // holds the back key on Android and elsewhere, moves sliders, waits, ends
 // and restarts the program and scripts the ads' outcomes, and after every
 // event checks what the app promises (docs/reliability.md). The same seed
-// gives the same run.
+// gives the same run. Its device keeps a parent's recordings, as the
+// window's and the runner's do, in a temporary folder.
 #pragma once
 
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/options.h"
 #include "platform/prefs.h"
@@ -20,6 +22,9 @@ struct MonkeyOptions {
     std::uint64_t seed = 0;
     std::string scene_file;
     PrefStore* prefs = nullptr;  // none: a store in memory
+    // Buttons (node paths) pressed in order before the random events, each
+    // checked like them: the clicks of a reproduction.
+    std::vector<std::string> clicks{};
 };
 
 // 0 when every promise held (a summary on `out`), 1 at the first one broken

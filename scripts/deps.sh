@@ -8,7 +8,7 @@ packages=(
   g++ cmake make pkg-config dpkg-dev
   libsdl2-dev libsdl2-image-dev libpng-dev libsdl2-mixer-dev libsdl2-ttf-dev libvorbis-dev
   nlohmann-json3-dev libgtest-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth libxtst-dev
   pocketsphinx pocketsphinx-en-us  # tools/score_voices.py, the content stage's voice score
 )
 packages+=("$@")

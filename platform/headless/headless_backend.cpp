@@ -70,6 +70,12 @@ void HeadlessBackend::on_stopped(std::string_view cls, std::string_view op, std:
     line("stopped " + std::string(cls) + "." + std::string(op) + ": " + std::string(reason));
 }
 
+void HeadlessBackend::script_ad(const std::string& format, AdOutcome outcome) {
+    auto& waiting = ads_[format];
+    if (waiting.size() >= kScriptedAds) waiting.pop_front();
+    waiting.push_back(std::move(outcome));
+}
+
 std::optional<AdOutcome> HeadlessBackend::next_ad_outcome(std::string_view format) {
     auto it = ads_.find(format);
     if (it == ads_.end() || it->second.empty()) return AdOutcome{};

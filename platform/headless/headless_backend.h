@@ -2,6 +2,7 @@
 // outcomes, and one trace line for every call the app makes on the platform.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <map>
 #include <ostream>
@@ -72,7 +73,11 @@ public:
     void set_local_date(int yyyymmdd) { date_ = yyyymmdd; }
     void set_pref_folder(std::string folder) { pref_folder_ = std::move(folder); }
     void set_wall_clock(std::int64_t seconds_at_frame_0) { wall_at_start_ = seconds_at_frame_0; }
-    void script_ad(const std::string& format, AdOutcome outcome) { ads_[format].push_back(std::move(outcome)); }
+    // The outcomes of the next loads of `format`, in order. At most
+    // kScriptedAds wait for each format: past that the oldest goes, so that
+    // a long run that scripts more than it loads (the monkey) stays flat.
+    void script_ad(const std::string& format, AdOutcome outcome);
+    static constexpr std::size_t kScriptedAds = 1000;
     void line(std::string_view text);
     void set_recordings(RecordingStore* store) { recordings_ = store; }
     ScriptedVoiceInput& scripted_voice() { return voice_; }

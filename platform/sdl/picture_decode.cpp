@@ -30,6 +30,16 @@ SDL_Surface* in_texture_format(SDL_Surface* surface) {
     return converted;
 }
 
+// An ARGB8888 surface's alpha, every pixel.
+bool every_pixel_opaque(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] >> 24) != 0xff) return false;
+    }
+    return true;
+}
+
 SDL_Surface* decode_whole(const std::string& file, int w, int h) {
     SDL_RWops* in = open_content_rw(file, nullptr);
     SDL_Surface* full = in ? IMG_Load_RW(in, 1) : nullptr;
@@ -98,6 +108,7 @@ struct RowSink {
     SDL_Texture* texture = nullptr;
     png_byte* band = nullptr;
     int band_rows = 0, width = 0;
+    bool* opaque = nullptr;  // cleared by the first pixel that is not
 
     png_byte* row(std::size_t j) const {
         if (surface) return static_cast<png_byte*>(surface->pixels) + j * std::size_t(surface->pitch);
@@ -148,6 +159,12 @@ bool read_rows(PngRows& p, std::vector<png_byte>& row, std::vector<std::uint32_t
                 dst[i + std::size_t(c)] =
                     png_byte((a[i + std::size_t(kBgra[c])] * wa + below[i + std::size_t(kBgra[c])] * wb + 32768) >> 16);
         }
+        if (*out.opaque)
+            for (std::size_t i = 3; i < below.size(); i += 4)
+                if (dst[i] != 255) {
+                    *out.opaque = false;
+                    break;
+                }
         if (!out.done(j, j + 1 == y.first.size())) return false;
     }
     return true;
@@ -165,19 +182,21 @@ bool open_png(PngRows& p, const std::string& file) {
 
 // Null, with `tried` false, when the file is not a PNG this reads row by
 // row; into a texture when `renderer` is given, else into a surface.
-void* decode_png_rows(const std::string& file, PictureSize size, int w, int h, SDL_Renderer* renderer, bool& tried) {
+void* decode_png_rows(const std::string& file, PictureSize size, int w, int h, SDL_Renderer* renderer, bool& tried,
+                      bool& opaque) {
     tried = false;
+    opaque = true;
     PngRows p;
     if (!open_png(p, file)) return nullptr;
     std::vector<png_byte> row(std::size_t(size.width) * 4);
     std::vector<std::uint32_t> above(std::size_t(w) * 4), below(std::size_t(w) * 4);
     Taps x = taps(size.width, w), y = taps(size.height, h);
     RowSink out;
+    out.opaque = &opaque;
     std::vector<png_byte> band;
     if (renderer) {
         out.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!out.texture) return nullptr;
-        SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
         out.band_rows = std::clamp(65536 / std::max(w, 1), 1, h);
         out.width = w;
         band.resize(std::size_t(out.band_rows) * std::size_t(w) * 4);
@@ -191,6 +210,7 @@ void* decode_png_rows(const std::string& file, PictureSize size, int w, int h, S
         return nullptr;
     }
     tried = true;
+    if (out.texture) SDL_SetTextureBlendMode(out.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return out.texture ? static_cast<void*>(out.texture) : static_cast<void*>(out.surface);
 }
 
@@ -200,24 +220,33 @@ void* decode_png_rows(const std::string& file, PictureSize size, int w, int h, S
 
 SDL_Surface* decode_picture(const std::string& file, PictureSize size, int w, int h) {
 #ifdef KIDCARDS_PNG_ROWS
-    bool tried = false;
-    if (void* s = decode_png_rows(file, size, w, h, nullptr, tried); s || tried) return static_cast<SDL_Surface*>(s);
+    bool tried = false, opaque = true;
+    if (void* s = decode_png_rows(file, size, w, h, nullptr, tried, opaque); s || tried)
+        return static_cast<SDL_Surface*>(s);
 #else
     (void)size;
 #endif
     return decode_whole(file, w, h);
 }
 
-SDL_Texture* load_picture(SDL_Renderer* renderer, const std::string& file, PictureSize size, int w, int h) {
+SDL_Texture* load_picture(SDL_Renderer* renderer, const std::string& file, PictureSize size, int w, int h,
+                          bool* opaque) {
+    bool all_opaque = true;
 #ifdef KIDCARDS_PNG_ROWS
     bool tried = false;
-    if (void* t = decode_png_rows(file, size, w, h, renderer, tried); t || tried) return static_cast<SDL_Texture*>(t);
+    if (void* t = decode_png_rows(file, size, w, h, renderer, tried, all_opaque); t || tried) {
+        if (opaque) *opaque = t && all_opaque;
+        return static_cast<SDL_Texture*>(t);
+    }
 #else
     (void)size;
 #endif
     SDL_Surface* decoded = decode_whole(file, w, h);
+    all_opaque = decoded && every_pixel_opaque(decoded);
     SDL_Texture* texture = decoded ? SDL_CreateTextureFromSurface(renderer, decoded) : nullptr;
+    if (texture) SDL_SetTextureBlendMode(texture, all_opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_FreeSurface(decoded);
+    if (opaque) *opaque = texture && all_opaque;
     return texture;
 }
 

@@ -16,7 +16,9 @@ namespace kc {
 // picture is decoded whole, then scaled.
 SDL_Surface* decode_picture(const std::string& file, PictureSize size, int w, int h);
 // The same straight into a texture of `renderer`: a PNG's scaled rows go in
-// by bands, so that only the texture holds the whole picture.
-SDL_Texture* load_picture(SDL_Renderer* renderer, const std::string& file, PictureSize size, int w, int h);
+// by bands, so that only the texture holds the whole picture. `opaque`
+// tells whether every pixel is: such a texture is drawn without blending.
+SDL_Texture* load_picture(SDL_Renderer* renderer, const std::string& file, PictureSize size, int w, int h,
+                          bool* opaque = nullptr);
 
 }  // namespace kc

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/content_arrival.h"
 #include "platform/sdl/picture_decode.h"
@@ -131,10 +132,23 @@ void SceneRenderer::begin(const Letterbox& letterbox, Box design) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(renderer_, nullptr);
     clip_ = Box{-1, -1, -1, -1};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    fill(design, Color{255, 255, 255, 255});
-    set_clip(design);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    Box window = letterbox.to_window(design);
+    bars_ = window.x > 0 || window.y > 0 || window.x + window.w < float(w) || window.y + window.h < float(h);
+}
+
+// Black bars around the design area, which is white under the scene; where
+// the scene's first drawn node covers the design area opaquely, only the
+// bars (or nothing: every pixel is drawn over).
+void SceneRenderer::clear(bool covered) {
+    if (bars_ || !covered) {
+        Color c = bars_ || covered ? Color{0, 0, 0, 255} : Color{255, 255, 255, 255};
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderClear(renderer_);
+    }
+    if (bars_ && !covered) fill(design_, Color{255, 255, 255, 255});
+    set_clip(design_);
 }
 
 void SceneRenderer::set_clip(const Box& c) {
@@ -175,19 +189,43 @@ bool covers(const Box& outer, const Box& inner) {
 }  // namespace
 
 // Nothing drawn before a node that fills the whole design area with an
-// opaque colour can be seen (the splash over the menu), so drawing starts
-// at the last such node: its pictures and texts are not even loaded yet.
+// opaque colour or picture can be seen (the splash over the menu, a level's
+// background over the menu), so drawing starts at the last such node: the
+// pictures and texts under it are not even loaded yet.
 void SceneRenderer::draw_scene(const std::vector<Placed>& placed, const std::string& base_dir, const Node* focused) {
     ++frame_;
     std::size_t first = 0;
+    bool covered = false;
     for (std::size_t i = 0; i < placed.size(); ++i)
-        if (placed[i].node->color.a == 255 && covers(placed[i].box, design_) && covers(placed[i].clip, design_))
-            first = i;
+        if (covers_opaquely(placed[i], base_dir)) first = i, covered = true;
+    clear(covered);
     for (std::size_t i = first; i < placed.size(); ++i) draw_node(placed[i], base_dir, focused);
     trim_pictures();
     trim_texts();
     if (decoded_) release_free_memory();  // what the full-size decodings held
     decoded_ = false;
+}
+
+bool SceneRenderer::covers_opaquely(const Placed& p, const std::string& base_dir) const {
+    if (!covers(p.box, design_) || !covers(p.clip, design_)) return false;
+    const Node& n = *p.node;
+    if (n.color.a == 255) return true;
+    if (!n.image || !n.image->picture()) return false;
+    std::string file = picture_path(*n.image->picture(), base_dir);
+    auto known = files_.find(file);
+    if (known == files_.end() || known->second.width <= 0) return false;
+    const PictureSize size = known->second;
+    if (n.image->preserve_aspect && !covers(fit_inside(float(size.width), float(size.height), p.box), design_))
+        return false;
+    SDL_FRect dest = to_window(p.box);
+    int w = std::clamp(int(dest.w), 1, size.width), h = std::clamp(int(dest.h), 1, size.height);
+    auto it = pictures_.find(picture_key(file, w, h));
+    return it != pictures_.end() && it->second.texture && it->second.opaque;
+}
+
+std::string SceneRenderer::picture_path(const Picture& picture, const std::string& base_dir) {
+    const std::string& file = picture.file();
+    return file.starts_with('/') ? file : base_dir + "/" + file;
 }
 
 void SceneRenderer::trim_texts() {
@@ -212,58 +250,157 @@ void SceneRenderer::draw_node(const Placed& p, const std::string& base_dir, cons
     const bool pressed = n.button && n.button->pressed;
     // A pressed button darkens its own shape (its picture's pixels, or its fill), never a box around it.
     if (pressed && n.color.a > 0) fill(p.box, Color{0, 0, 0, 70});
-    if (n.image && n.image->picture()) draw_picture(*n.image->picture(), *n.image, p.box, base_dir, pressed);
+    if (n.image && n.image->picture()) draw_picture(n, *n.image->picture(), p.box, base_dir, pressed);
     if (n.text) draw_text(n.text->style(), p.box);
     if (n.slider) draw_slider(*n.slider, p.box);
     if (&n == focused) outline(p.box, Color{30, 110, 230, 255}, 4);
 }
 
+std::string SceneRenderer::picture_key(const std::string& file, int w, int h) {
+    return file + '@' + std::to_string(w) + 'x' + std::to_string(h);
+}
+
+bool SceneRenderer::picture_place(const std::string& file, const Box& box, bool preserve_aspect, SDL_FRect& dest,
+                                  int& w, int& h) {
+    auto [it, added] = files_.try_emplace(file);
+    PictureSize& size = it->second;
+    if (added)
+        if (std::string refusal = picture_refusal(file, size); !refusal.empty()) {
+            log_->error("cannot load picture " + file + ": " + refusal);
+            size = PictureSize{};
+        }
+    if (size.width <= 0) return false;
+    dest = to_window(preserve_aspect ? fit_inside(float(size.width), float(size.height), box) : box);
+    w = std::clamp(int(dest.w), 1, size.width);
+    h = std::clamp(int(dest.h), 1, size.height);
+    return true;
+}
+
 SceneRenderer::PictureTexture* SceneRenderer::picture_texture(const std::string& file, const Box& box,
                                                               bool preserve_aspect, SDL_FRect& dest) {
-    auto [it, added] = pictures_.try_emplace(file);
-    PictureTexture& p = it->second;
-    if (added) {
-        PictureSize size;
-        if (std::string refusal = picture_refusal(file, size); !refusal.empty())
-            log_->error("cannot load picture " + file + ": " + refusal);
-        else
-            p.file_w = size.width, p.file_h = size.height;
-    }
+    int w = 0, h = 0;
+    if (!picture_place(file, box, preserve_aspect, dest, w, h)) return nullptr;
+    PictureTexture& p = pictures_[picture_key(file, w, h)];
     p.drawn = frame_;
-    if (p.file_w <= 0) return nullptr;
-    dest = to_window(preserve_aspect ? fit_inside(float(p.file_w), float(p.file_h), box) : box);
-    // The software renderer draws at whole pixels, truncated.
-    int want_w = std::clamp(int(dest.w), 1, p.file_w), want_h = std::clamp(int(dest.h), 1, p.file_h);
-    if (!p.texture || want_w > p.w || want_h > p.h) {
-        want_w = std::max(want_w, p.w);
-        want_h = std::max(want_h, p.h);
-        trim_pictures(std::size_t(want_w) * std::size_t(want_h) * 4);
-        SDL_Texture* texture = load_picture(renderer_, file, PictureSize{p.file_w, p.file_h}, want_w, want_h);
+    if (!p.texture) {
+        trim_pictures(std::size_t(w) * std::size_t(h) * 4);
+        p.texture = load_picture(renderer_, file, files_[file], w, h, &p.opaque);
         decoded_ = true;
-        if (!texture) {
+        ++decodings_;
+        if (!p.texture) {
             log_->error("cannot load picture " + file + ": " + IMG_GetError());
-            p.file_w = p.file_h = 0;
+            files_[file] = PictureSize{};
+            pictures_.erase(picture_key(file, w, h));
+            return nullptr;
         }
-        if (p.texture) SDL_DestroyTexture(p.texture);
-        picture_bytes_ -= p.bytes();
-        p.texture = texture;
-        p.w = texture ? want_w : 0;
-        p.h = texture ? want_h : 0;
+        p.w = w;
+        p.h = h;
         picture_bytes_ += p.bytes();
     }
     // Drawn one texture pixel to one window pixel where the sizes match:
     // where the software renderer would draw it anyway, and as sharp on the others.
     if (p.w == int(dest.w) && p.h == int(dest.h))
         dest = SDL_FRect{float(int(dest.x)), float(int(dest.y)), float(p.w), float(p.h)};
-    return p.texture ? &p : nullptr;
+    return &p;
+}
+
+namespace {
+
+struct Ahead {
+    const Node* node;
+    Box box;
+    std::string file;  // empty: the node's own picture
+};
+
+// A hidden node's subtree where it would be placed, shown, in a parent at
+// `parent` whose children are scaled by kx, ky (scroll views not moved).
+void place_hidden(const Node& n, const Box& parent, float kx, float ky, std::vector<Ahead>& out) {
+    if (n.destroyed()) return;
+    Box b{parent.x + n.rect.x * kx, parent.y + n.rect.y * ky, n.rect.w * kx, n.rect.h * ky};
+    float sx = std::fabs(n.scale_x), sy = std::fabs(n.scale_y);
+    b = Box{b.centre_x() - b.w * sx / 2, b.centre_y() - b.h * sy / 2, b.w * sx, b.h * sy};
+    out.push_back(Ahead{&n, b, {}});
+    for (const Node* child : n.children())
+        if (child->shown()) place_hidden(*child, b, kx * sx, ky * sy, out);
+}
+
+// The hidden siblings just before and after each shown node inside a
+// screen (the screens themselves, the scene's top nodes, are not a carousel).
+std::vector<Ahead> hidden_neighbours(const std::vector<Placed>& placed) {
+    std::unordered_map<const Node*, const Placed*> by_node;
+    for (const Placed& p : placed) by_node[p.node] = &p;
+    std::vector<Ahead> out;
+    for (const Placed& p : placed) {
+        const Node* parent = p.node->parent();
+        if (!parent || !parent->parent() || !by_node.contains(parent)) continue;
+        const Placed& box = *by_node[parent];
+        if (parent->rect.w <= 0 || parent->rect.h <= 0) continue;
+        const auto& siblings = parent->children();
+        auto at = std::find(siblings.begin(), siblings.end(), p.node) - siblings.begin();
+        float kx = box.box.w / parent->rect.w, ky = box.box.h / parent->rect.h;
+        for (auto i : {at - 1, at + 1})
+            if (i >= 0 && i < std::ssize(siblings) && !siblings[std::size_t(i)]->shown())
+                place_hidden(*siblings[std::size_t(i)], box.box, kx, ky, out);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool SceneRenderer::fits_beside_kept(std::size_t bytes) const {
+    std::size_t kept = 0;
+    for (const auto& [file, t] : pictures_)
+        if (t.texture && t.drawn == frame_) kept += t.bytes();
+    return kept + bytes <= picture_budget();
+}
+
+bool SceneRenderer::decode_ahead(const std::vector<Placed>& placed, const std::string& base_dir) {
+    std::size_t cover = 0;
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        if (covers_opaquely(placed[i], base_dir)) cover = i;
+    std::vector<Ahead> ahead;
+    for (std::size_t i = 0; i < cover; ++i) ahead.push_back(Ahead{placed[i].node, placed[i].box, {}});
+    auto neighbours = hidden_neighbours(placed);
+    ahead.insert(ahead.end(), neighbours.begin(), neighbours.end());
+    for (std::size_t i = cover; i < placed.size(); ++i) {
+        auto seen = steps_.find(placed[i].node);
+        if (seen == steps_.end()) continue;
+        auto beside = seen->second.beside.find(seen->second.last);
+        if (beside == seen->second.beside.end()) continue;
+        for (const std::string& file : beside->second) ahead.push_back(Ahead{placed[i].node, placed[i].box, file});
+    }
+    for (const Ahead& a : ahead) {
+        const Node& n = *a.node;
+        if (!n.image || !n.image->picture() || a.box.w <= 0 || a.box.h <= 0) continue;
+        std::string path = a.file.empty() ? picture_path(*n.image->picture(), base_dir) : a.file;
+        SDL_FRect dest;
+        int w = 0, h = 0;
+        if (content_pending(path) || !picture_place(path, a.box, n.image->preserve_aspect, dest, w, h)) continue;
+        auto it = pictures_.find(picture_key(path, w, h));
+        if (it != pictures_.end() && it->second.texture) {
+            it->second.drawn = frame_;
+            continue;
+        }
+        if (!fits_beside_kept(std::size_t(w) * std::size_t(h) * 4)) continue;
+        picture_texture(path, a.box, n.image->preserve_aspect, dest);
+        release_free_memory();
+        decoded_ = false;
+        return true;
+    }
+    ahead_done_ = frame_;
+    return false;
 }
 
 void SceneRenderer::trim_pictures(std::size_t incoming) {
     while (picture_bytes_ + incoming > picture_budget()) {
         auto oldest = pictures_.end();
+        // Of those drawn as long ago, the largest: after a tap, everything
+        // the last screen drew is as old, and its large pictures are what
+        // the new one does not draw again (a card's skin), not the arrows.
         for (auto it = pictures_.begin(); it != pictures_.end(); ++it)
             if (it->second.texture && it->second.drawn != frame_ &&
-                (oldest == pictures_.end() || it->second.drawn < oldest->second.drawn))
+                (oldest == pictures_.end() || it->second.drawn < oldest->second.drawn ||
+                 (it->second.drawn == oldest->second.drawn && it->second.bytes() > oldest->second.bytes())))
                 oldest = it;
         if (oldest == pictures_.end()) return;  // everything left is on screen
         SDL_DestroyTexture(oldest->second.texture);
@@ -272,11 +409,26 @@ void SceneRenderer::trim_pictures(std::size_t incoming) {
     }
 }
 
-void SceneRenderer::draw_picture(const Picture& picture, const ImageWidget& widget, const Box& box,
+void SceneRenderer::note_picture(const Node& node, const std::string& file) {
+    PictureSteps& s = steps_[&node];
+    if (s.last == file) return;
+    auto beside = [&](const std::string& a, const std::string& b) {
+        auto& list = s.beside[a];
+        if (list.size() < 4 && std::find(list.begin(), list.end(), b) == list.end()) list.push_back(b);
+    };
+    if (!s.last.empty()) {
+        beside(s.last, file);
+        beside(file, s.last);
+    }
+    s.last = file;
+}
+
+void SceneRenderer::draw_picture(const Node& node, const Picture& picture, const Box& box,
                                  const std::string& base_dir, bool pressed) {
-    const std::string& file = picture.file();
-    std::string path = file.starts_with('/') ? file : base_dir + "/" + file;
-    if (content_pending(path) && !pictures_.contains(path)) return;  // drawn once it has arrived
+    const ImageWidget& widget = *node.image;
+    std::string path = picture_path(picture, base_dir);
+    note_picture(node, path);
+    if (content_pending(path) && !files_.contains(path)) return;  // drawn once it has arrived
     SDL_FRect r;
     PictureTexture* p = picture_texture(path, box, widget.preserve_aspect, r);
     if (!p) {

@@ -15,6 +15,7 @@
 #include "platform/scene.h"
 #include "platform/layout.h"
 #include "platform/sdl/log.h"
+#include "platform/sdl/picture_size.h"
 
 namespace kc {
 
@@ -61,9 +62,22 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Clears the window (bars black, design area white) and sets the mapping.
+    // Sets the mapping; draw_scene clears what the scene leaves uncovered
+    // (bars black, the design area white).
     void begin(const Letterbox& letterbox, Box design);
     void draw_scene(const std::vector<Placed>& placed, const std::string& base_dir, const Node* focused);
+
+    // Decodes one picture, at the size it would be drawn at, that a tap is
+    // likely to show next: first the screen under the one drawn over it
+    // (the menu under a level), then the hidden neighbours of shown nodes
+    // (the cards beside the shown one, an arrow that shows at the next
+    // card). Each such picture already decoded is kept as if this frame drew
+    // it. False when nothing is left that fits in the budget.
+    bool decode_ahead(const std::vector<Placed>& placed, const std::string& base_dir);
+    // False once decode_ahead found nothing left, until the next frame is drawn.
+    bool may_decode_ahead() const { return ahead_done_ != frame_; }
+    // How many pictures have been decoded, ahead or while drawing.
+    std::size_t decodings() const { return decodings_; }
 
     // Helpers for what is drawn over the scene (the ads); design pixels.
     void no_clip();
@@ -77,17 +91,26 @@ private:
         int w = 0, h = 0;
         std::uint64_t drawn = 0;  // the frame that last drew it
     };
+    void clear(bool covered);
+    bool covers_opaquely(const Placed& p, const std::string& base_dir) const;
+    static std::string picture_path(const Picture& picture, const std::string& base_dir);
     void draw_node(const Placed& p, const std::string& base_dir, const Node* focused);
-    void draw_picture(const Picture& picture, const ImageWidget& widget, const Box& box, const std::string& base_dir,
+    void draw_picture(const Node& node, const Picture& picture, const Box& box, const std::string& base_dir,
                       bool pressed);
     void draw_placeholder(const Box& box);
     void draw_text(const TextStyle& style, const Box& box);
     void draw_slider(const Slider& slider, const Box& box);
     void set_clip(const Box& design_clip);
     struct PictureTexture;
-    // The picture of `file` for drawing at w x h window pixels: decoded at
-    // that size (never above the file's own), again when it is drawn larger
-    // than it was decoded at. Null when the file is refused or broken.
+    // Where `file`'s picture lands for a node at `box` (window pixels), and
+    // the texture's size for it: the size drawn, never above the file's
+    // own (the software renderer draws at whole pixels, truncated). False
+    // when the file is refused or broken (reported once).
+    bool picture_place(const std::string& file, const Box& box, bool preserve_aspect, SDL_FRect& dest, int& w,
+                       int& h);
+    static std::string picture_key(const std::string& file, int w, int h);
+    // The picture of `file` for drawing at `box`: decoded at the size it is
+    // drawn at. Null when the file is refused or broken.
     PictureTexture* picture_texture(const std::string& file, const Box& box, bool preserve_aspect, SDL_FRect& dest);
     const TextTexture* text_texture(const TextStyle& style, int pixels, int wrap);
     SDL_FRect to_window(const Box& box) const;
@@ -98,35 +121,52 @@ private:
     Letterbox letterbox_;
     Box design_;
     Box clip_{-1, -1, -1, -1};
+    bool bars_ = false;  // whether the design area leaves part of the window uncovered
     float text_scale_ = 0;  // the letterbox scale the text textures were made for
-    // Decoded pictures by file, each at the largest size it has been drawn
-    // at (a 900x780 card skin drawn as a 175x150 tile holds 105 KB, not
-    // 2.8 MB), kept while they fit in the budget: past it, the ones drawn
-    // longest ago go after each frame, never one the frame drew. A level's
-    // pictures so leave when other levels are opened, and memory stays flat
-    // however many are.
+    // Decoded pictures by file and size, each at a size it is drawn at (a
+    // 900x780 card skin drawn as a 188x144 tile holds 108 KB, not 2.8 MB;
+    // drawn larger in a level, that is another one), kept while they fit in
+    // the budget: past it, the ones drawn longest ago go, never one the
+    // frame drew or the work ahead keeps. A level's pictures so leave when
+    // other levels are opened, and memory stays flat however many are.
     struct PictureTexture {
         SDL_Texture* texture = nullptr;
-        int file_w = 0, file_h = 0;  // the file's own size; 0: refused or broken
-        int w = 0, h = 0;            // the texture's
-        std::uint64_t drawn = 0;     // the frame that last drew it
+        int w = 0, h = 0;         // the texture's
+        bool opaque = false;      // every pixel: drawn without blending
+        std::uint64_t drawn = 0;  // the frame that last drew it
         std::size_t bytes() const { return std::size_t(w) * std::size_t(h) * 4; }
     };
     // Makes room for `incoming` bytes more, before a decoding.
     void trim_pictures(std::size_t incoming = 0);
+    // Whether `bytes` more fit in the budget, taking room only from
+    // pictures that neither this frame nor the work ahead keeps.
+    bool fits_beside_kept(std::size_t bytes) const;
     // The same for the rendered texts.
     void trim_texts();
-    // The budgets follow the window: a screenful of pictures (the menu's
-    // take 1.4, a level's about as much, so a screen shown again decodes its
-    // pictures again: some tens of milliseconds), half a screenful of texts.
-    std::size_t picture_budget() const { return screen_bytes_; }
+    // The budgets follow the window: screenfuls of pictures enough for the
+    // menu's (1.3), the open level's and the neighbours of its card, so that
+    // no tap waits for a decoding; half a screenful of texts.
+    static constexpr std::size_t kPictureScreens = 4;
+    std::size_t picture_budget() const { return kPictureScreens * screen_bytes_; }
     std::size_t text_budget() const { return screen_bytes_ / 2; }
     std::size_t screen_bytes_ = 1280 * 720 * 4;  // the design area's window pixels
     std::size_t text_bytes_ = 0;
-    std::unordered_map<std::string, PictureTexture> pictures_;
+    // For each node whose picture the app changes (a level's skin, which
+    // follows the card), the pictures it has shown just before and after
+    // each: what it will likely show after the next tap.
+    struct PictureSteps {
+        std::string last;
+        std::unordered_map<std::string, std::vector<std::string>> beside;
+    };
+    void note_picture(const Node& node, const std::string& file);
+    std::unordered_map<const Node*, PictureSteps> steps_;
+    std::unordered_map<std::string, PictureTexture> pictures_;  // by picture_key
+    std::unordered_map<std::string, PictureSize> files_;        // headers read; 0 x 0: refused or broken
     std::size_t picture_bytes_ = 0;
     std::uint64_t frame_ = 0;
     bool decoded_ = false;  // whether this frame decoded a picture
+    std::size_t decodings_ = 0;
+    std::uint64_t ahead_done_ = ~std::uint64_t(0);  // the frame after which nothing was left to decode ahead
     std::unordered_map<std::string, TextTexture> texts_;
 };
 

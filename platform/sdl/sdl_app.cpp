@@ -67,6 +67,31 @@ struct SdlLibraries {
     SdlLibraries& operator=(const SdlLibraries&) = delete;
 };
 
+// The engine flushes the preferences at the end of each frame, before the
+// frame is drawn; a save (an atomic write with two fsyncs: tens of
+// milliseconds on a busy disk) then delayed the picture of the tap that made
+// it (the offer counter on every return to the menu). This store saves once
+// the frame is on screen, and at the end.
+class SavedAfterDrawing : public PrefStore {
+public:
+    explicit SavedAfterDrawing(std::unique_ptr<PrefStore> store) : store_(std::move(store)) {}
+    ~SavedAfterDrawing() override { save(); }
+    std::optional<PrefValue> get(const std::string& key) const override { return store_->get(key); }
+    void set(const std::string& key, PrefValue value) override {
+        store_->set(key, std::move(value));
+        changed();
+    }
+    void flush() override { due_ = true; }
+    void save() {
+        if (due_) store_->flush();
+        due_ = false;
+    }
+
+private:
+    std::unique_ptr<PrefStore> store_;
+    bool due_ = false;
+};
+
 // Recordings live beside the preferences, in the user's data folder.
 std::unique_ptr<RecordingStore> open_recordings(const StderrLog& log) {
     char* dir = SDL_GetPrefPath("Kidcards", "kidcards");
@@ -123,7 +148,7 @@ struct SdlApp::Impl {
     std::unique_ptr<SdlAudio> audio;
     std::unique_ptr<AdView> ads;
     std::unique_ptr<SdlBackend> backend;
-    std::unique_ptr<PrefStore> prefs;
+    std::unique_ptr<SavedAfterDrawing> prefs;
     std::unique_ptr<RecordingStore> recordings;
     std::unique_ptr<SdlVoiceInput> voice;
     std::unique_ptr<Engine> engine;
@@ -161,6 +186,10 @@ struct SdlApp::Impl {
     std::optional<double> idle_seconds() const;
     // Sleeps until an event comes in or `seconds` have passed.
     void sleep_idle(double seconds);
+    // While no event waits: decodes ahead what a tap may show next, one
+    // piece or all of it. True when it decoded anything (the time it took
+    // has passed).
+    bool work_ahead(bool all);
     void push_scripted_clicks(long long frame);
     void update_screen_size();
     void follow_settings();
@@ -190,12 +219,13 @@ SdlApp::Impl::Impl(const SdlOptions& o, const std::string& content, const ClassR
         [this] { backend->mark_dirty(); });
     backend = std::make_unique<SdlBackend>(log, *audio, *ads, options.android);
     backend->set_screen(ScreenSize{options.width, options.height});  // until the window says
-    prefs = open_prefs(log, host);
-    if (auto* file = dynamic_cast<FilePrefs*>(prefs.get())) backend->set_pref_folder(file->file().parent_path().string());
+    auto opened = open_prefs(log, host);
+    if (auto* file = dynamic_cast<FilePrefs*>(opened.get())) backend->set_pref_folder(file->file().parent_path().string());
     else if (char* dir = SDL_GetPrefPath("Kidcards", "kidcards")) {
         backend->set_pref_folder(dir);
         SDL_free(dir);
     }
+    prefs = std::make_unique<SavedAfterDrawing>(std::move(opened));
     recordings = open_recordings(log);
     voice = std::make_unique<SdlVoiceInput>(log, *audio);
     backend->attach_voice(recordings.get(), voice.get());
@@ -417,6 +447,7 @@ bool SdlApp::Impl::step() {
         backend->mark_dirty();
     }
     if (backend->take_dirty()) draw();
+    prefs->save();
     if (focused && !focused->active()) focused = nullptr;
     return !last && !backend->quit_requested();
 }
@@ -716,6 +747,20 @@ std::optional<double> SdlApp::Impl::idle_seconds() const {
     return double(*until) - double(now());
 }
 
+bool SdlApp::Impl::work_ahead(bool all) {
+    bool worked = false;
+    for (; all || !worked;) {
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return worked;
+        bool pictures = painter->may_decode_ahead() &&
+                        painter->decode_ahead(layout_scene(engine->scene()), engine->scene().base_dir);
+        if (!pictures && !audio->decode_ahead())
+            return worked;
+        worked = true;
+    }
+    return worked;
+}
+
 void SdlApp::Impl::sleep_idle(double seconds) {
     SDL_Event e;
     bool got = std::isinf(seconds) ? SDL_WaitEvent(&e) == 1
@@ -752,6 +797,13 @@ int SdlApp::run(long long max_frames) {
         if (next < now - impl_->frame_seconds) next = now;  // after a stall, no burst of frames
         // A run counted in frames runs every one of them.
         auto idle = max_frames > 0 ? std::nullopt : impl_->idle_seconds();
+        // Between frames that only repeat the last one (a run counted in
+        // frames too), the time goes to decoding ahead.
+        bool repeat = idle || (impl_->engine->idle_until() && next - now > 0.004);
+        if (repeat && impl_->work_ahead(idle && *idle > next - now)) {
+            idle = max_frames > 0 ? std::nullopt : impl_->idle_seconds();
+            now = impl_->now();
+        }
         if (idle && *idle > next - now) {
             impl_->sleep_idle(*idle);
             next = impl_->now();

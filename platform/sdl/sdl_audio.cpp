@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -53,6 +54,7 @@ void SdlAudio::reset() {
     if (open_) Mix_HaltChannel(-1);
     voices_.clear();
     waiting_.clear();
+    ahead_.clear();
 }
 
 SdlAudio::Voice& SdlAudio::voice(const AudioChannel& channel) {
@@ -171,6 +173,32 @@ void SdlAudio::play(const AudioChannel& channel, const std::string& base_dir, Re
     if (!c) return;
     apply_volume(v, mixer_volume(channel.volume()));
     Mix_PlayChannel(v.mixer, c, channel.loop ? -1 : 0);
+    queue_neighbours(channel, base_dir, recordings);
+}
+
+void SdlAudio::queue_neighbours(const AudioChannel& channel, const std::string& base_dir,
+                                RecordingStore* recordings) {
+    ahead_.clear();
+    const Node* parent = channel.node().parent();
+    if (!parent || channel.loop) return;
+    const auto& siblings = parent->children();
+    auto at = std::find(siblings.begin(), siblings.end(), &channel.node()) - siblings.begin();
+    for (auto i : {at - 1, at + 1}) {  // the next one is decoded first
+        if (i < 0 || i >= std::ssize(siblings)) continue;
+        const AudioChannel* next = siblings[std::size_t(i)]->audio.get();
+        if (!next || !next->clip || next->loop || (recordings && recordings->has(next->clip->name()))) continue;
+        const std::string& file = next->clip->file();
+        std::string path = file.starts_with('/') ? file : base_dir + "/" + file;
+        if (!chunks_.contains(path) && !content_pending(path)) ahead_.push_back(std::move(path));
+    }
+}
+
+bool SdlAudio::decode_ahead() {
+    if (ahead_.empty() || !open_) return false;
+    std::string path = std::move(ahead_.back());
+    ahead_.pop_back();
+    if (!chunks_.contains(path)) chunk(path);
+    return true;
 }
 
 void SdlAudio::play_arrived() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/recordings.h"
 #include "platform/scene.h"
@@ -46,6 +47,10 @@ public:
     // Mutes or unmutes every channel (music and voices); their volumes are kept.
     void set_muted(bool muted);
     bool muted() const { return muted_; }
+    // Decodes one of the sounds likely to be played next: those of the
+    // channels beside the one played last (the next and the previous
+    // card's word). False when none is left.
+    bool decode_ahead();
     // Plays the sounds that were asked for while their files were still on
     // their way (platform/content_arrival.h) and have arrived since.
     void play_arrived();
@@ -69,6 +74,7 @@ private:
     Mix_Chunk* chunk(const std::string& file);
     Mix_Chunk* recording(RecordingStore& store, const std::string& key);
     void drop_recordings();
+    void queue_neighbours(const AudioChannel& channel, const std::string& base_dir, RecordingStore* recordings);
 
     const StderrLog* log_;
     bool mute_;
@@ -95,6 +101,7 @@ private:
     // (a level's cards say a second or two each).
     static constexpr std::size_t kSoundBudget = 3 << 20;
     std::unordered_map<std::string, Decoded> chunks_;
+    std::vector<std::string> ahead_;  // files to decode before they are played
     std::size_t chunk_bytes_ = 0;
     std::uint64_t plays_ = 0;
     // Decoded recordings, of the store's generation `recordings_generation_`.

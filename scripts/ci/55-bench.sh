@@ -9,9 +9,11 @@ dir=build-test-bench
 echo "== bench: build"
 cmake -S . -B $dir -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIDCARDS_WERROR=ON -DKIDCARDS_BENCH=ON -DBUILD_TESTING=OFF \
       >/dev/null
-cmake --build $dir -j"$jobs" --target engine_bench sdl_bench bare_window frame_probe
+cmake --build $dir -j"$jobs" --target engine_bench sdl_bench bare_window bare_voice frame_probe tap_probe
 echo "== bench: each once"
 $dir/bench/engine_bench --benchmark_min_time=0
 xvfb-run -a -s "-screen 0 1280x720x24" $dir/bench/sdl_bench --benchmark_min_time=0
 xvfb-run -a -s "-screen 0 1280x720x24" bash -c \
   "$dir/bench/frame_probe --title bare --settle 0 --idle 0.2 -- $dir/bench/bare_window content/pictures/ui/splash.png"
+xvfb-run -a -s "-screen 0 1280x720x24" bash -c \
+  "$dir/bench/tap_probe --title bare --settle 0.2 --gap 0.3 --tap tap:600,300,80,80 -- $dir/bench/bare_window content/pictures/ui/splash.png"

@@ -19,6 +19,17 @@ TEST(Monkey, TheShippedAppKeepsEveryPromiseAndASeedReplaysItsRun) {
     EXPECT_NE(first.find("monkey: 4000 events from seed 7: every promise held"), std::string::npos) << first;
 }
 
+TEST(Monkey, ImportingVoicesOnItsDeviceIsNoFault) {
+    // Seed 7 met this at event 1,708,640 of 3,000,000: the gate answered
+    // (its first question is "nine hundred and six" on every run), then
+    // "Import voices" with nothing exported.
+    std::ostringstream out, err;
+    MonkeyOptions options{200, 7, KIDCARDS_CONTENT_DIR "/scene.json"};
+    options.clicks = {"menu/levels/level22", "gate/box/pad/key3", "gate/box/pad/key1", "gate/box/pad/key2",
+                      "level22/importVoices", "level22/exportVoices", "level22/importVoices"};
+    EXPECT_EQ(run_monkey(options, out, err), 0) << err.str();
+}
+
 TEST(Monkey, ABrokenPromiseNamesTheSeedTheEventAndTheLastEvents) {
     // Two cards where the lesson expects ten: stepping past card 1 stops.
     std::ostringstream out, err;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/headless/headless_backend.h"
 #include "platform/headless/runner.h"
 #include "tests/platform/probe.h"
 #include "tests/support/trace_run.h"
@@ -33,6 +34,18 @@ TEST(RunnerLimits, TickAndWaitRunAtMostADayAndSayWhy) {
         EXPECT_EQ(r.status, 2) << c.script;
         EXPECT_EQ(r.errors, c.error) << c.script;
     }
+}
+
+TEST(RunnerLimits, ScriptedAdOutcomesNeverUsedAreBoundedOldestFirst) {
+    std::ostringstream trace;
+    HeadlessBackend backend(trace);
+    const std::size_t scripted = HeadlessBackend::kScriptedAds + 5;
+    for (std::size_t i = 0; i < scripted; ++i) backend.script_ad("banner", AdOutcome{false, std::to_string(i)});
+    backend.script_ad("rewarded", AdOutcome{false, "kept apart"});
+    EXPECT_EQ(backend.next_ad_outcome("banner")->text, "5");
+    for (std::size_t i = 1; i < HeadlessBackend::kScriptedAds; ++i) backend.next_ad_outcome("banner");
+    EXPECT_TRUE(backend.next_ad_outcome("banner")->succeed) << "past the scripted ones, loads succeed";
+    EXPECT_EQ(backend.next_ad_outcome("rewarded")->text, "kept apart");
 }
 
 TEST(RunnerLimits, LinesOfOtherWhiteSpaceAreBlankAndEchoedTextIsEscaped) {
