@@ -90,9 +90,11 @@ async function tap(page, path) {
 }
 
 // Reads the grown-ups' gate's question ("... three hundred and forty-seven")
-// and types its number on the shuffled pad, as a grown-up would.
+// and, after the time it takes to read it, types its number on the shuffled
+// pad, as a grown-up would.
 async function answerGate(page) {
   await waitShown(page, 'gate');
+  await page.waitForTimeout(3500);  // a reader's time: an answer typed at once brings a second question
   const question = (await inspect(page, 'gate/box/question')).text;
   const units = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine', 'ten', 'eleven',
                  'twelve', 'thirteen', 'fourteen', 'fifteen', 'sixteen', 'seventeen', 'eighteen', 'nineteen'];
