@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/ads/admob_ads_manager.h"
+#include "app/lessons/find_it_game.h"
 #include "app/shell/shell.h"
 #include "platform/engine.h"
 
@@ -41,13 +42,17 @@ void MainMenuManager::back() {
     admob_ads_manager::Instance->ShowInterstitial();
     backbtn = 2;
     for (const Ref<Node>& screen : screens) screen->hide();
+    for (Controller* game : ctx().engine().find_all("findItGame")) static_cast<findItGame*>(game)->leave_level();
     soundPanel->hide();
     ctx().engine().classes().run_hook(menu_return_hook);
     bgMusic->play();
 }
 
+// A back key that a game took to leave itself leaves the level only once it
+// has been let go and pressed again.
 void MainMenuManager::tick() {
-    if (ctx().is_android() && ctx().back_key_held() && backbtn == 1) back();
+    if (!ctx().back_key_held()) findItGame::back_key_taken = false;
+    else if (ctx().is_android() && backbtn == 1 && !findItGame::back_key_taken) back();
 }
 
 void MainMenuManager::SoundPanelActive() {
