@@ -685,6 +685,7 @@ def parents_corner(sc):
 # corners clear of the frame's; the title in the band above.
 MENU_GRID = (82, 100, 186, 141)  # left, top, cell width, cell height
 MENU_COLS = 6
+MENU_CELLS = 24  # the levels' tiles, then the sticker book's
 
 
 def menu_cell(i):
@@ -787,26 +788,28 @@ def time_limit():
         "goodnight": "audio/goodnight"}}])
 
 
+def menu_tile(sc, i, name, picture, word, b):
+    """A tile of the menu's grid in cell i: its backdrop, its picture and its word."""
+    row, col = divmod(i, MENU_COLS)
+    x, y, cw, ch = menu_cell(i)
+    tw = cw - 10
+    return node(name, [x + 5, y + 4, tw, ch - 8], image=stretched(sc.pic(f"pictures/skins/backdrop{(row + col) % 6}.png")),
+                button=b, children=[node("icon", [(tw - 80) / 2, 6, 80, 80], image=sc.pic(picture)),
+                                    node("word", [0, 88, tw, 34], text=text(word, 24))])
+
+
 def menu(sc, icons):
     icons = sorted(icons, key=lambda r: int(r["level"]))
-    # the sound button, for grown-ups, in the cell after the last tile
-    x, y, cw, ch = menu_cell(len(icons))
     kids = [node("background", [0, 0, W, H], image=stretched(sc.pic("pictures/ui/menu_bg.png"))),
             # MainMenuManager.next does nothing: the title, which a tap leaves as it is
             node("title", [340, 20, 600, 90], text=text("Kidcards", 48, "#e65100"), button=button("MainMenuManager.next")),
-            grown_ups_only(node("sound", [x + (cw - 90) / 2, y + (ch - 90) / 2, 90, 90], image=sc.pic("pictures/ui/sound.png")),
+            # for grown-ups, small, in the title band right of the title and clear of the frame's rim
+            grown_ups_only(node("sound", [962, 42, 56, 56], image=sc.pic("pictures/ui/sound.png")),
                            "menu/sound", button("MainMenuManager.SoundPanelActive"))]
     grid = []
     for i, r in enumerate(icons):
         lv = int(r["level"])
-        row, col = divmod(i, MENU_COLS)
-        x, y, cw, ch = menu_cell(i)
-        tw = cw - 10
-        tile = node(f"level{lv}", [x + 5, y + 4, tw, ch - 8],
-                    image=stretched(sc.pic(f"pictures/skins/backdrop{(row + col) % 6}.png")),
-                    button=button(f"MainMenuManager.LevelSelection{lv}"),
-                    children=[node("icon", [(tw - 80) / 2, 6, 80, 80], image=sc.pic(r["picture"])),
-                              node("word", [0, 88, tw, 34], text=text(r["word"], 24))])
+        tile = menu_tile(sc, i, f"level{lv}", r["picture"], r["word"], button(f"MainMenuManager.LevelSelection{lv}"))
         if lv == PARENTS_CORNER:
             tile = grown_ups_only(tile, f"menu/levels/level{lv}", tile.pop("button"))
         grid.append(tile)
@@ -1195,16 +1198,12 @@ def sticker_label(label, style, size):
 
 
 def book_button(sc, menu_node, pages, stickers):
-    """The menu's big book, in the grid's empty last cell."""
-    menu_node["children"].append(node("book", [1046, 564, 188, 144],
-                                      image=stretched(sc.pic("pictures/skins/backdrop2.png")),
-                                      button=button("stickerBook.open", "menu/book"), children=[
-                                          node("icon", [46, 6, 96, 96], image=sc.pic("pictures/ui/book.png")),
-                                          node("word", [0, 104, 176, 36], text=text("Stickers", 26))],
-                                      controllers=[{"class": "stickerBook", "fields": {
-                                          "screen": "stickerBook", "pages": [f"stickerBook/pages/page{p}" for p in range(pages)],
-                                          "stickers": stickers, "prevPage": "stickerBook/prevPage",
-                                          "nextPage": "stickerBook/nextPage"}}]))
+    """The menu's book, a tile like the levels' in the grid's last cell."""
+    book = menu_tile(sc, MENU_CELLS - 1, "book", "pictures/ui/book.png", "Stickers", button("stickerBook.open", "menu/book"))
+    book["controllers"] = [{"class": "stickerBook", "fields": {
+        "screen": "stickerBook", "pages": [f"stickerBook/pages/page{p}" for p in range(pages)],
+        "stickers": stickers, "prevPage": "stickerBook/prevPage", "nextPage": "stickerBook/nextPage"}}]
+    menu_node["children"].append(book)
 
 
 def games_corner(corner):

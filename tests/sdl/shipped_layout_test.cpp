@@ -263,6 +263,12 @@ Tile tile_under(const std::vector<Drawn>& drawn, size_t last, bool text, float x
     return {};
 }
 
+// A grown-ups' control: its press asks the gate, whose answer runs the button of its hidden child "grownUp".
+bool asks_the_gate(const Node& n) {
+    return std::any_of(n.children().begin(), n.children().end(),
+                       [](const Node* c) { return c->name() == "grownUp" && c->button; });
+}
+
 Box grown(const Box& b, float by) { return Box{b.x - by, b.y - by, b.w + 2 * by, b.h + 2 * by}; }
 
 // Everything wrong with the screen now on show, one line each; the size of
@@ -356,8 +362,8 @@ std::vector<std::string> layout_faults(const Scene& scene, Measure& measure, Win
                                  tile.d->p->node->path() + " " +
                                  box_text(tile.picture ? tile.d->picture : tile.d->p->box) + at);
         }
-        // the parents' corner and the gate in front of it are for grown-ups
-        const bool grown_ups = n.path().starts_with("level22/") || n.path().starts_with("gate/");
+        // the parents' corner, the gate in front of it and a control that asks the gate are for grown-ups
+        const bool grown_ups = n.path().starts_with("level22/") || n.path().starts_with("gate/") || asks_the_gate(n);
         if (n.button && !grown_ups && (d.p->box.w < kMinTarget || d.p->box.h < kMinTarget))
             faults.push_back(n.path() + ": a button of " + box_text(d.p->box) + ", smaller than 90 x 90" + at);
     }
