@@ -1072,12 +1072,22 @@ def card_texts(label, style):
     return [node("label", text=text("" if urdu else label, 10)), node("glyph", text=text(label if urdu else "", 10))]
 
 
-def label_nodes(size):
+# A Nastaliq line is far taller than its glyphs, so a glyph is drawn shrunk to its box's height;
+# the tallest glyphs reach 0.29 of it above its middle and 0.5 below. A box of 160 keeps every
+# glyph a margin inside a choice's tile and a sticker's.
+GLYPH_SIZE, GLYPH_BOX = 80, 160
+
+
+def glyph_node(value, size, top):
+    return node("glyph", [0, top, size, GLYPH_BOX], text=text(value, GLYPH_SIZE, font="urdu", rtl=True))
+
+
+def label_nodes(size, label=40, letter=120, glyph=None):
     """Where a choice or a sticker writes its card's label (in Latin letters or in Urdu) or the
     letter a letter question offers."""
-    return [node("label", [0, 0, size, size], text=text("", 40)),
-            node("letter", [0, 0, size, size], text=text("", 120, "#d84315")),
-            node("glyph", [0, -10, size, size], text=text("", 110, font="urdu", rtl=True))]
+    return [node("label", [0, 0, size, size], text=text("", label)),
+            node("letter", [0, 0, size, size], text=text("", letter, "#d84315")),
+            glyph or node("glyph", [0, -10, size, size], text=text("", 110, font="urdu", rtl=True))]
 
 
 def game_board(sc):
@@ -1089,7 +1099,8 @@ def game_board(sc):
                     image=stretched(sc.pic(f"pictures/skins/backdrop{i % 6}.png")),
                     button=button("findItGame.choose", arg=i), children=[
                         node("picture", [24, 24, inner, inner], image=blank, children=[
-                            *label_nodes(inner),
+                            # "Wednesday" and "September" on one line, "Q" and its tail, inside the tile
+                            *label_nodes(inner, label=28, letter=104, glyph=glyph_node("", inner, 0)),
                             # above the card, clear of its picture, its word and its neighbours, also grown
                             node("sparkle", [inner - 100, -96, 90, 90], shown=False,
                                  image=sc.pic("pictures/ui/sparkle.png"))]),
@@ -1193,7 +1204,7 @@ def sticker_book(sc, games, icons):
 
 def sticker_label(label, style, size):
     if style == "urdu":
-        return [node("glyph", [0, -10, size, size], text=text(label, 110, font="urdu", rtl=True))]
+        return [glyph_node(label, size, 3)]
     return [node("label", [0, 0, size, size], text=text(label, 36))] if label else []
 
 
