@@ -11,6 +11,8 @@
 
 #include "app/app.h"
 #include "app/lessons/carousel_lessons.h"
+#include "app/lessons/find_it_game.h"
+#include "app/lessons/stickers.h"
 #include "app/lessons/lesson_table.h"
 #include "app/shell/main_menu.h"
 #include "platform/content_dir.h"
@@ -129,6 +131,9 @@ private:
     void check();
     void check_trace();
     void check_lessons();
+    void check_asked(const std::string& line);
+    void check_sticker(const std::string& line);
+    void check_games();
 
     const MonkeyOptions& options_;
     MemoryPrefs memory_;
@@ -146,6 +151,8 @@ private:
     std::int32_t check_ads_ = 1;
     bool back_held_ = false, android_ = false;
     long long presses_ = 0, frames_ = 0, restarts_ = 0, offers_ = 0, stops_ = 0, quits_ = 0;
+    long long questions_ = 0, stickers_ = 0;
+    findItGame* game_ = nullptr;
 };
 
 template <class T>
@@ -207,6 +214,8 @@ void Monkey::index_scene() {
         lesson_objects_[i] = engine_.find_all(std::string(rows[i].lesson));
         bounds_[i] = bounds_of(*rows[i].profile);
     }
+    auto games = engine_.find_all("findItGame");
+    game_ = games.empty() ? nullptr : static_cast<findItGame*>(games.front());
     steppers_.clear();
     for (auto& node : engine_.scene().nodes()) {
         if (!node->button) continue;
@@ -241,6 +250,12 @@ bool quits(const Node& node) {
     return b.valid() && b.target->def().ops[static_cast<std::size_t>(b.op)].name.find("quit") != std::string::npos;
 }
 
+bool leaves_game(const Node& node) {
+    const Binding& b = node.button->click;
+    return b.valid() && b.target->def().name == "findItGame" &&
+           b.target->def().ops[static_cast<std::size_t>(b.op)].name == "close";
+}
+
 // A finger on a shown button's centre, or now and then anywhere: the press
 // goes to what is on top there, as in the window.
 std::string Monkey::press(int presses) {
@@ -248,8 +263,12 @@ std::string Monkey::press(int presses) {
     for (int i = 0; i < presses; ++i) {
         const std::vector<Placed> placed = layout_scene(engine_.scene());
         std::vector<const Placed*> shown;
+        // In a game the fingers go to what they can reach, so rounds get played.
+        const bool playing = game_ && game_->alive() && game_->playing();
         for (const Placed& p : placed)
-            if (p.node->button && p.box.w > 0 && p.box.h > 0) shown.push_back(&p);
+            if (p.node->button && p.box.w > 0 && p.box.h > 0 &&
+                (!playing || hit_test(placed, {p.box.centre_x(), p.box.centre_y()}).button == p.node))
+                shown.push_back(&p);
         Point at;
         if (shown.empty() || pick(10) == 0) {
             at = {static_cast<float>(pick(static_cast<unsigned>(std::max(1, engine_.scene().design.width)))),
@@ -262,6 +281,8 @@ std::string Monkey::press(int presses) {
         // Quitting restarts the program, which reads the whole scene again:
         // its button is pressed a quarter as often as the others.
         if (node && quits(*node) && pick(4) != 0) node = nullptr;
+        // and a game's way out an eighth as often as a choice, so that rounds end.
+        if (node && playing && leaves_game(*node) && pick(8) != 0) node = nullptr;
         ++presses_;
         what += what.empty() ? "" : "\n";
         if (!node) {
@@ -350,6 +371,10 @@ void Monkey::check_trace() {
                        line.substr(offer_line.size()));
             check_ads_ = expected;
             ++offers_;
+        } else if (line.rfind("ask ", 0) == 0) {
+            check_asked(line);
+        } else if (line.rfind("sticker ", 0) == 0) {
+            check_sticker(line);
         }
     }
 }
@@ -381,9 +406,46 @@ void Monkey::check_lessons() {
     }
 }
 
+// The card asked for is one of those on offer, and a finger on it reaches
+// it: the question can be answered.
+void Monkey::check_asked(const std::string& line) {
+    ++questions_;
+    const std::string path = line.substr(line.rfind(' ') + 1);
+    Node* node = engine_.scene().find(path);
+    if (!node || !node->button) broken("asked for " + path + ", which is no button: " + line);
+    // Frames after the question may have closed the game (the back key).
+    if (!game_ || game_->answer() < 0 || &game_->choices[game_->answer()] != node) return;
+    if (!node->active()) broken("asked for " + path + ", which is not on show: " + line);
+    const std::vector<Placed> placed = layout_scene(engine_.scene());
+    const Placed* at = find_placed(placed, node);
+    if (!at || hit_test(placed, {at->box.centre_x(), at->box.centre_y()}).button != node)
+        broken("asked for " + path + ", which a press cannot reach: " + line);
+}
+
+void Monkey::check_sticker(const std::string& line) {
+    ++stickers_;
+    std::istringstream in(line.substr(8));
+    int level = 0, count = -1;
+    in >> level >> count;
+    if (!sticker_page(level) || count < 1 || count > sticker_places) broken("a sticker outside the book: " + line);
+}
+
+void Monkey::check_games() {
+    for (const StickerPage& page : sticker_pages()) {
+        int held = page.count->read(*prefs_);
+        if (held < 0 || held > sticker_places)
+            broken("level " + std::to_string(page.level) + "'s page holds " + std::to_string(held) + " stickers");
+    }
+    if (!game_ || !game_->alive()) return;
+    int answer = game_->answer();
+    if (answer >= 0 && game_->board->active() && !game_->choices[answer].active())
+        broken("the card asked for, " + game_->choices[answer].path() + ", is hidden");
+}
+
 void Monkey::check() {
     check_trace();
     check_lessons();
+    check_games();
     if (MainMenuManager::backbtn < 0 || MainMenuManager::backbtn > 2)
         broken("MainMenuManager::backbtn is " + std::to_string(MainMenuManager::backbtn));
 }
@@ -414,7 +476,8 @@ int Monkey::run(std::ostream& out, std::ostream& err) {
     }
     out << "monkey: " << options_.events << " events from seed " << options_.seed << ": every promise held ("
         << presses_ << " presses, " << frames_ << " frames, " << offers_ << " offers, " << restarts_
-        << " restarts of which " << quits_ << " after quitting, " << stops_ << " stops the ad rules call for)\n";
+        << " restarts of which " << quits_ << " after quitting, " << stops_ << " stops the ad rules call for, "
+        << questions_ << " questions asked, " << stickers_ << " stickers given)\n";
     return 0;
 }
 

@@ -58,6 +58,8 @@ public:
     virtual void on_url(std::string_view) {}
     virtual void on_quit() {}
     virtual void on_ad(std::string_view /*line*/) {}
+    // A game's own line: a question put, an answer pressed, a sticker given.
+    virtual void on_game(std::string_view /*line*/) {}
     virtual void on_stopped(std::string_view /*cls*/, std::string_view /*op*/,
                             std::string_view /*reason*/) {}
 

@@ -70,6 +70,11 @@ public:
         backend_->count_change();
         backend_->on_ad(line);
     }
+    // A game's trace line (ask, answer, sticker).
+    void game_trace(std::string_view line) {
+        backend_->count_change();
+        backend_->on_game(line);
+    }
     std::optional<AdOutcome> next_ad_outcome(std::string_view format) {
         return backend_->next_ad_outcome(format);
     }

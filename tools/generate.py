@@ -11,12 +11,14 @@ festvox-kdlpc16k), espeak-ng, sox (with Vorbis), ffmpeg and pngquant; --choose-v
 also needs pocketsphinx and pocketsphinx-en-us.
 
 The manifest has one row per asset.  Columns:
-  kind       card | gallery | icon | intro | urdu | skin | ui | music
-  level      menu level (1-23) the row belongs to
+  kind       card | gallery | icon | intro | urdu | skin | ui | game | music
+  level      menu level (1-23) the row belongs to (a game line without one: every level's)
   lesson     lesson class of a card (level2, fruilsLevel, ...), audioManager for the
              Urdu board, backdrop/frame/ornament for skins
   card       card index in its lesson; intro index for intros; letter place for Urdu
-  word       the word shown under the picture (the operation name for Urdu letters)
+  word       the word shown under the picture (the operation name for Urdu letters; for
+             a game line its part: ask, letter, well_done, lets_play, cheer, try_again,
+             starts_with; thing, a letter lesson's word alone; name, a letter's name)
   emoji      how the picture is drawn:
                hex code points ("1f9d1 200d 1f373")  an emoji
                pair:A|B (parts may end in @size)     emoji side by side

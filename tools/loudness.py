@@ -6,7 +6,7 @@ and checks that every voice is equally loud.
 
 Prints one line per sound (integrated loudness in LUFS, true peak in dBTP, voiced
 seconds), then the spread of the voices.  With --check it exits with status 1 when a
-voice (narration, intro or Urdu letter) is more than TOLERANCE LU away from TARGET, when
+voice (narration, intro, Urdu letter or game line) is more than TOLERANCE LU away from TARGET, when
 the spread of the voices is more than SPREAD LU, when a true peak is above PEAK_MAX, or
 when the music is not MUSIC_BELOW LU (within TOLERANCE * 2) under the voices.  Exit
 status 77 when ffmpeg is missing, so a test runner can report the check as skipped.
@@ -28,7 +28,7 @@ TOLERANCE = 1.0      # LU either side of TARGET
 SPREAD = 2.0         # LU between the quietest and the loudest voice
 PEAK_MAX = -1.0      # dBTP
 MUSIC_BELOW = 6.0    # LU the music sits under the voices
-VOICE_FOLDERS = ("cards", "intro", "urdu")
+VOICE_FOLDERS = ("cards", "intro", "urdu", "game")
 
 _I = re.compile(r"^\s*I:\s+(-?[\d.]+|-inf) LUFS", re.M)
 _PEAK = re.compile(r"^\s*Peak:\s+(-?[\d.]+|-inf) dBFS", re.M)

@@ -18,6 +18,8 @@ or from a saved dump (--lessons FILE).  The layout is for a 1280 x 720 landscape
   Level1 ...   the 23 level screens, drawn over the menu (which stays shown under them)
   timeLimit    the daily time limit's controller
   explorer     the controller of the log of what was explored
+  game         the find-it game's board, over the levels (each level with cards has a Play
+               button and a deck); stickerBook, the sticker book; gameControl, its controller
   soundPanel   the two volume sliders
   timeSign     the small sun going down, a minute before the day's limit
   rest         the goodnight screen at the limit, over everything but the gate
@@ -591,8 +593,11 @@ def credits_lines():
 
 
 def play_controls():
-    """The Play section's controls (games on or off, ...): none yet."""
-    return []
+    """The Play section: the find-it games on or off (which hides the Play buttons and the
+    sticker book), and the sticker book emptied."""
+    return [switch("games", [16, 0, SECTION_W - 32, 48], "Games: on", button("grownUpSettings.toggle_games")),
+            pill("emptyBook", [16, 58, SECTION_W - 32, 48], "Empty the sticker book",
+                 button("grownUpSettings.empty_sticker_book"))]
 
 
 def parents_corner(sc):
@@ -680,6 +685,7 @@ def parents_corner(sc):
 # corners clear of the frame's; the title in the band above.
 MENU_GRID = (82, 100, 186, 141)  # left, top, cell width, cell height
 MENU_COLS = 6
+MENU_CELLS = 24  # the levels' tiles, then the sticker book's
 
 
 def menu_cell(i):
@@ -782,26 +788,28 @@ def time_limit():
         "goodnight": "audio/goodnight"}}])
 
 
+def menu_tile(sc, i, name, picture, word, b):
+    """A tile of the menu's grid in cell i: its backdrop, its picture and its word."""
+    row, col = divmod(i, MENU_COLS)
+    x, y, cw, ch = menu_cell(i)
+    tw = cw - 10
+    return node(name, [x + 5, y + 4, tw, ch - 8], image=stretched(sc.pic(f"pictures/skins/backdrop{(row + col) % 6}.png")),
+                button=b, children=[node("icon", [(tw - 80) / 2, 6, 80, 80], image=sc.pic(picture)),
+                                    node("word", [0, 88, tw, 34], text=text(word, 24))])
+
+
 def menu(sc, icons):
     icons = sorted(icons, key=lambda r: int(r["level"]))
-    # the sound button, for grown-ups, in the cell after the last tile
-    x, y, cw, ch = menu_cell(len(icons))
     kids = [node("background", [0, 0, W, H], image=stretched(sc.pic("pictures/ui/menu_bg.png"))),
             # MainMenuManager.next does nothing: the title, which a tap leaves as it is
             node("title", [340, 20, 600, 90], text=text("Kidcards", 48, "#e65100"), button=button("MainMenuManager.next")),
-            grown_ups_only(node("sound", [x + (cw - 90) / 2, y + (ch - 90) / 2, 90, 90], image=sc.pic("pictures/ui/sound.png")),
+            # for grown-ups, small, in the title band right of the title and clear of the frame's rim
+            grown_ups_only(node("sound", [962, 42, 56, 56], image=sc.pic("pictures/ui/sound.png")),
                            "menu/sound", button("MainMenuManager.SoundPanelActive"))]
     grid = []
     for i, r in enumerate(icons):
         lv = int(r["level"])
-        row, col = divmod(i, MENU_COLS)
-        x, y, cw, ch = menu_cell(i)
-        tw = cw - 10
-        tile = node(f"level{lv}", [x + 5, y + 4, tw, ch - 8],
-                    image=stretched(sc.pic(f"pictures/skins/backdrop{(row + col) % 6}.png")),
-                    button=button(f"MainMenuManager.LevelSelection{lv}"),
-                    children=[node("icon", [(tw - 80) / 2, 6, 80, 80], image=sc.pic(r["picture"])),
-                              node("word", [0, 88, tw, 34], text=text(r["word"], 24))])
+        tile = menu_tile(sc, i, f"level{lv}", r["picture"], r["word"], button(f"MainMenuManager.LevelSelection{lv}"))
         if lv == PARENTS_CORNER:
             tile = grown_ups_only(tile, f"menu/levels/level{lv}", tile.pop("button"))
         grid.append(tile)
@@ -979,6 +987,259 @@ def record_mode(nodes, urdu):
     return [recorder_screen(*add_record_buttons(nodes, urdu))]
 
 
+# ---- the find-it game and the sticker book ------------------------------------------------
+#
+# Every level with cards (the card lessons and the Urdu board) has a Play button in the same
+# place and a deck (a hidden node per card: its word as text, its picture, the "label" or
+# "glyph" a choice shows over the picture and the "thing" the question names).  The button
+# opens the level's game on the one board over the levels, played by one findItGame object.
+# A choice is a tile with the card's picture on it.
+# The game's voice lines are `game` rows of the manifest: the row of a level, or the one with
+# no level.  The menu's empty grid cell holds the sticker book, a page per level with a game.
+
+PLAY_BUTTON = [1020, 4, 120, 120]  # clear of every level's title, home, hush and tiles
+CHOICE = 240
+GAME_ROLES = ("ask", "letter", "well_done", "lets_play", "cheer", "try_again")
+GAME_FIELDS = {"ask": "askVoice", "letter": "letterVoice", "well_done": "wellDone", "lets_play": "letsPlay",
+               "cheer": "cheer", "try_again": "tryAgain"}
+
+
+def game_cues(rows):
+    """The game's voice lines but the cards' own: {(role, level or None): row}."""
+    cues = {}
+    for r in rows:
+        if r["kind"] == "game" and r["word"] in GAME_ROLES + ("starts_with",):
+            cues[(r["word"], int(r["level"]) if r["level"] else None)] = r
+    for role in GAME_ROLES + ("starts_with",):
+        if (role, None) not in cues:
+            sys.exit(f"make_scene: the manifest has no game row {role!r} for every level")
+    return cues
+
+
+def game_cue(cues, role, level):
+    return cues.get((role, level)) or cues[(role, None)]
+
+
+def game_channel(row):
+    return "audio/game/" + Path(row["sound"]).stem
+
+
+def game_audio(sc, rows):
+    """One channel for each sound of the game's rows, with the sound controller every channel
+    has."""
+    sounds = sorted({r["sound"] for r in rows if r["kind"] == "game"})
+    return node("game", children=[
+        node(Path(path).stem, audio={"clip": sc.snd(path)},
+             controllers=[{"class": "soundManager", "fields": {"slider": "soundPanel/box/soundSlider"}}])
+        for path in sounds])
+
+
+def letter_voices(rows):
+    """What the letter questions say: each letter lesson's words alone ("apple" of "A for
+    apple"), by level and card, and the 26 letters' names."""
+    things, names = {}, {}
+    for r in rows:
+        if r["kind"] == "game" and r["word"] == "thing":
+            things.setdefault(int(r["level"]), {})[int(r["card"])] = game_channel(r)
+        elif r["kind"] == "game" and r["word"] == "name":
+            names[int(r["card"])] = game_channel(r)
+    return things, [names[i] for i in range(26)]
+
+
+def lesson_deck(sc, ls):
+    """Each card: its word, its picture, what a choice writes over the picture and what the
+    question calls it ("apple" of "A for apple"; days and months keep their capitals)."""
+    deck = []
+    for c in ls.cards:
+        word = c["word"]
+        thing = word.split(" for ", 1)[1] if " for " in word else word
+        if ls.style != "text":
+            thing = thing.lower()
+        label = word if ls.style == "text" else ""
+        deck.append((word, sc.pic(c["picture"]), label, thing))
+    return deck, channel_paths(ls)
+
+
+def urdu_deck(sc, urdu):
+    tile = sc.pic("pictures/skins/backdrop1.png")
+    deck = [(r["word"], tile, chr(int(r["emoji"], 16)), r["word"]) for r in urdu]
+    return deck, [f"audio/urdu/{int(r['card']):02d}" for r in urdu]
+
+
+def card_texts(label, style):
+    """A card's "label" (over its picture, in Latin letters) and "glyph" (in the Urdu ones)."""
+    urdu = style == "urdu"
+    return [node("label", text=text("" if urdu else label, 10)), node("glyph", text=text(label if urdu else "", 10))]
+
+
+# A Nastaliq line is far taller than its glyphs, so a glyph is drawn shrunk to its box's height;
+# the tallest glyphs reach 0.29 of it above its middle and 0.5 below. A box of 160 keeps every
+# glyph a margin inside a choice's tile and a sticker's.
+GLYPH_SIZE, GLYPH_BOX = 80, 160
+
+
+def glyph_node(value, size, top):
+    return node("glyph", [0, top, size, GLYPH_BOX], text=text(value, GLYPH_SIZE, font="urdu", rtl=True))
+
+
+def label_nodes(size, label=40, letter=120, glyph=None):
+    """Where a choice or a sticker writes its card's label (in Latin letters or in Urdu) or the
+    letter a letter question offers."""
+    return [node("label", [0, 0, size, size], text=text("", label)),
+            node("letter", [0, 0, size, size], text=text("", letter, "#d84315")),
+            glyph or node("glyph", [0, -10, size, size], text=text("", 110, font="urdu", rtl=True))]
+
+
+def game_board(sc):
+    """The board over the levels, shared by every level's game: the question, a way back to
+    the level, the choices and the round's end with its sticker."""
+    blank = sc.pic("pictures/skins/backdrop4.png")
+    inner = CHOICE - 48
+    choices = [node(f"choice{i}", [0, 270, CHOICE, CHOICE], shown=False,
+                    image=stretched(sc.pic(f"pictures/skins/backdrop{i % 6}.png")),
+                    button=button("findItGame.choose", arg=i), children=[
+                        node("picture", [24, 24, inner, inner], image=blank, children=[
+                            # "Wednesday" and "September" on one line, "Q" and its tail, inside the tile
+                            *label_nodes(inner, label=28, letter=104, glyph=glyph_node("", inner, 0)),
+                            # above the card, clear of its picture, its word and its neighbours, also grown
+                            node("sparkle", [inner - 100, -96, 90, 90], shown=False,
+                                 image=sc.pic("pictures/ui/sparkle.png"))]),
+                        node("glow", [-16, -16, CHOICE + 32, CHOICE + 32], shown=False,
+                             image=stretched(sc.pic("pictures/skins/frame4.png")))])
+               for i in range(4)]
+    stars = [node(f"star{i}", [x, y, 120, 120], image=sc.pic("pictures/ui/rate.png"))
+             for i, (x, y) in enumerate([(300, 160), (860, 160), (300, 400), (860, 400)])]
+    reward = node("reward", [0, 0, W, H], shown=False, color="#fff8e1ff", children=[
+        node("title", [240, 40, 800, 100], text=text("Well done!", 64, "#e65100")),
+        *stars,
+        node("place", [470, 140, 340, 340], image=stretched(sc.pic("pictures/skins/backdrop3.png"))),
+        node("sticker", [490, 160, 300, 300], image=blank, children=label_nodes(300)),
+        node("again", [580, 500, 120, 120], image=sc.pic("pictures/ui/play.png"), button=button("findItGame.again")),
+        node("home", [24, 20, 100, 100], image=sc.pic("pictures/ui/home.png"), button=button("findItGame.close"))])
+    return node("game", [0, 0, W, H], shown=False, color="#fffdf5", children=[
+        node("question", [150, 40, 980, 110], text=text("", 52)),
+        node("home", [24, 20, 100, 100], image=sc.pic("pictures/ui/home.png"), button=button("findItGame.close")),
+        node("choices", [0, 0, W, H], children=choices),
+        reward])
+
+
+def add_game(sc, screen, level, deck, style):
+    """Appends the Play button and the deck (hidden) to a level's screen."""
+    cards = [node(f"card{i}", shown=False, text=text(word, 10), image=pic,
+                  children=card_texts(label, style) + [node("thing", text=text(thing, 10))])
+             for i, (word, pic, label, thing) in enumerate(deck)]
+    screen["children"].append(node("play", PLAY_BUTTON, image=sc.pic("pictures/ui/play.png"),
+                                   button=button("findItGame.open", arg=level)))
+    screen["children"].append(node("deck", shown=False, children=cards))
+
+
+def add_games(sc, levels, table, urdu, cues, letter_lines):
+    """A game in every level with cards; returns the game levels, in order, with their decks,
+    and the game's fields."""
+    games = {1: (urdu_deck(sc, urdu), "urdu", False)}
+    for ls in table.lessons:
+        if ls.narrated:
+            games[ls.level] = (lesson_deck(sc, ls), ls.style, ls.letters)
+    fields = {}
+    for level in sorted(games):
+        (deck, voices), style, letters = games[level]
+        path = levels[level]["name"]
+        add_game(sc, levels[level], level, deck, style)
+        fields.update({f"play{level}": f"{path}/play", f"deck{level}": [f"{path}/deck/card{i}" for i in range(len(deck))],
+                       f"voices{level}": voices, f"prompt{level}": game_cue(cues, "ask", level)["narration"],
+                       f"ask{level}": game_channel(game_cue(cues, "ask", level)), f"letters{level}": letters})
+        if letters:
+            things = letter_lines[0].get(level, {})
+            if sorted(things) != list(range(len(deck))):
+                sys.exit(f"make_scene: level {level} asks for letters, but the manifest's game rows 'thing' "
+                         f"of its cards are {sorted(things)}")
+            fields[f"things{level}"] = [things[i] for i in range(len(deck))]
+    fields.update({"board": "game", "question": "game/question",
+                   "choices": [f"game/choices/choice{i}" for i in range(4)],
+                   "tile": sc.pic("pictures/skins/backdrop4.png"), "reward": "game/reward", "sticker": "game/reward/sticker"})
+    for role in GAME_ROLES:
+        if role != "ask":
+            fields[GAME_FIELDS[role]] = game_channel(game_cue(cues, role, None))
+    fields.update({"names": letter_lines[1], "startsWith": game_channel(game_cue(cues, "starts_with", None))})
+    return [(level, games[level][0][0], games[level][1]) for level in sorted(games)], fields
+
+
+STICKER_PLACES = 4  # app/lessons/stickers.h: sticker_places
+
+
+def sticker_card(place, cards):
+    """Which card of a deck is the sticker of a place (app/lessons/stickers.h)."""
+    return place * cards // STICKER_PLACES
+
+
+def sticker_book(sc, games, icons):
+    """The book: a page per game level, each with its places; a place's sticker is shown
+    once earned."""
+    words = {int(r["level"]): r["word"] for r in icons}
+    size, gap = 220, 30
+    x0 = (W - STICKER_PLACES * size - (STICKER_PLACES - 1) * gap) / 2
+    pages, stickers = [], []
+    for p, (level, deck, style) in enumerate(games):
+        places = []
+        for k in range(STICKER_PLACES):
+            word, pic, label, _ = deck[sticker_card(k, len(deck))]
+            places.append(node(f"place{k}", [x0 + k * (size + gap), 260, size, size],
+                               image=stretched(sc.pic("pictures/skins/backdrop3.png")), children=[
+                                   node("sticker", [10, 10, size - 20, size - 20], shown=False, image=pic,
+                                        children=sticker_label(label, style, size - 20))]))
+            stickers.append(f"stickerBook/pages/page{p}/place{k}/sticker")
+        pages.append(node(f"page{p}", [0, 0, W, H], shown=(p == 0), children=[
+            node("title", [340, 130, 600, 80], text=text(words.get(level, f"Level {level}"), 48)),
+            node("icon", [590, 520, 100, 100], image=sc.pic(f"pictures/icons/level{level}.png")),
+            *places]))
+    return node("stickerBook", [0, 0, W, H], shown=False, color="#f3e5f5", children=[
+        node("title", [340, 20, 600, 90], text=text("My stickers", 56, "#6a1b9a")),
+        node("home", [24, 20, 100, 100], image=sc.pic("pictures/ui/home.png"), button=button("stickerBook.close", "menu/book")),
+        node("pages", [0, 0, W, H], children=pages),
+        node("prevPage", [20, 310, 120, 120], shown=False, image=sc.pic("pictures/ui/prev.png"),
+             button=button("stickerBook.prev_page", "menu/book")),
+        node("nextPage", [1140, 310, 120, 120], image=sc.pic("pictures/ui/next.png"),
+             button=button("stickerBook.next_page", "menu/book"))]), stickers
+
+
+def sticker_label(label, style, size):
+    if style == "urdu":
+        return [glyph_node(label, size, 3)]
+    return [node("label", [0, 0, size, size], text=text(label, 36))] if label else []
+
+
+def book_button(sc, menu_node, pages, stickers):
+    """The menu's book, a tile like the levels' in the grid's last cell."""
+    book = menu_tile(sc, MENU_CELLS - 1, "book", "pictures/ui/book.png", "Stickers", button("stickerBook.open", "menu/book"))
+    book["controllers"] = [{"class": "stickerBook", "fields": {
+        "screen": "stickerBook", "pages": [f"stickerBook/pages/page{p}" for p in range(pages)],
+        "stickers": stickers, "prevPage": "stickerBook/prevPage", "nextPage": "stickerBook/nextPage"}}]
+    menu_node["children"].append(book)
+
+
+def games_corner(corner):
+    """Ties the Play section's games switch (play_controls) to the corner's controller."""
+    for c in corner["children"]:
+        for ctl in c.get("controllers", []):
+            if ctl["class"] == "grownUpSettings":
+                ctl["fields"]["gamesLabel"] = "level22/playControls/games/label"
+                ctl["fields"]["gamesSwitch"] = ["level22/playControls/games/on", "level22/playControls/games/off"]
+
+
+def add_games_and_book(sc, rows, nodes, levels, table, urdu, icons):
+    """The games in their levels, their voice lines, the sticker book after the levels and its
+    button on the menu, and the parents' corner's game controls."""
+    cues = game_cues(rows)
+    next(n for n in nodes if n["name"] == "audio")["children"].append(game_audio(sc, rows))
+    games, fields = add_games(sc, levels, table, urdu, cues, letter_voices(rows))
+    book, stickers = sticker_book(sc, games, icons)
+    book_button(sc, next(n for n in nodes if n["name"] == "menu"), len(games), stickers)
+    games_corner(levels[PARENTS_CORNER])
+    # Before the menu's controller, whose back key a game may have taken in the same frame.
+    at = next(i for i, n in enumerate(nodes) if n["name"] == "menuControl")
+    nodes[at:at] = [game_board(sc), book, node("gameControl", controllers=[{"class": "findItGame", "fields": fields}])]
+
+
 def splash(sc):
     return node("splash", [0, 0, W, H], color="#fff3e0", children=[
         node("picture", [440, 90, 400, 400], image=sc.pic("pictures/ui/splash.png")),
@@ -1027,6 +1288,7 @@ def build(rows, table):
     # The menu's controller comes after the levels: ticks run in document order, so a
     # lesson's back-key stop silences its narration before the menu's back key hides it.
     nodes += [node("menuControl", controllers=[{"class": "MainMenuManager", "fields": menu_fields(table, intros)}])]
+    add_games_and_book(sc, rows, nodes, levels, table, urdu, icons)
     nodes += [time_limit(), explorer(table), sound_panel(sc), time_sign(sc), rest_screen(sc), gate_screen(sc), splash(sc)]
     nodes[-1:-1] = record_mode(nodes, urdu)
     scene = {"design": {"width": W, "height": H}, "camera": {"orthographic_size": 5},
@@ -1045,7 +1307,7 @@ def check(scene):
         paths[p] = n
 
     texts = {"ad_id", "banner_id", "inter_id", "reward_id", "is_test", "facebook_link", "youtube_link"}
-    pictures = {"bg", "back", "cross"}
+    pictures = {"bg", "back", "cross", "tile"}
 
     def ref(v, where, kind):
         for x in v if isinstance(v, list) else [v]:
@@ -1056,7 +1318,7 @@ def check(scene):
     for p, n in paths.items():
         for c in n.get("controllers", []):
             for k, v in c["fields"].items():
-                if k not in texts:
+                if k not in texts and not re.fullmatch(r"(prompt|letters)\d+", k):
                     ref(v, f"{p}: {c['class']}.{k}", "picture" if k in pictures else "node")
         if "button" in n and "target" in n["button"]:
             ref(n["button"]["target"], f"{p}: button", "node")

@@ -2,7 +2,11 @@
 
 #include <iterator>
 
+#include "app/lessons/find_it_game.h"
+#include "app/lessons/sticker_book.h"
+#include "app/lessons/stickers.h"
 #include "app/shell/shell.h"
+#include "platform/engine.h"
 #include "platform/format.h"
 #include "platform/settings.h"
 
@@ -53,6 +57,9 @@ void grownUpSettings::show_labels() {
     if (limitChoices.is_set())
         for (int i = 0; i < limitChoices.length() && i < int(std::size(limit_choices)); ++i)
             show(limitChoices[i], limit_choices[i] == shown_.limit || (i == 0 && shown_.limit <= 0));
+    // A corner without the games' switch has nothing to say about them.
+    if (gamesLabel.is_set()) label(gamesLabel, std::string("Games: ") + on_off(settings::games.on(ctx())));
+    faces(gamesSwitch, settings::games.on(ctx()));
     if (todayLabel.is_set())
         label(todayLabel, "Played today: " + std::to_string(shown_.today) + (shown_.today == 1 ? " minute" : " minutes"));
 }
@@ -86,6 +93,23 @@ void grownUpSettings::set_daily_minutes(float minutes) {
     throw Stop("no daily limit of " + shortest(minutes) + " minutes");
 }
 
+void grownUpSettings::toggle_games() {
+    flip(ctx(), settings::games);
+    bool on = settings::games.on(ctx());
+    for (Controller* c : ctx().engine().find_all("findItGame")) static_cast<findItGame*>(c)->show_play_buttons(on);
+    for (Controller* c : ctx().engine().find_all("stickerBook")) {
+        if (on) c->node().show();
+        else c->node().hide();
+    }
+    show_labels();
+}
+
+// Only the pages that hold a sticker are written.
+void grownUpSettings::empty_sticker_book() {
+    for (const StickerPage& page : sticker_pages())
+        if (page.count->read(ctx()) != 0) page.count->write(ctx(), 0);
+}
+
 void grownUpSettings::register_class(ClassRegistry& classes) {
     classes.add(ClassBuilder<grownUpSettings>("grownUpSettings")
                     .field("kioskLabel", &grownUpSettings::kioskLabel)
@@ -100,6 +124,10 @@ void grownUpSettings::register_class(ClassRegistry& classes) {
                     .op("toggle_kiosk_ads", &grownUpSettings::toggle_kiosk_ads)
                     .op("toggle_muted", &grownUpSettings::toggle_muted)
                     .op("set_daily_minutes", &grownUpSettings::set_daily_minutes)
+                    .field("gamesLabel", &grownUpSettings::gamesLabel)
+                    .field("gamesSwitch", &grownUpSettings::gamesSwitch)
+                    .op("toggle_games", &grownUpSettings::toggle_games)
+                    .op("empty_sticker_book", &grownUpSettings::empty_sticker_book)
                     .build());
 }
 

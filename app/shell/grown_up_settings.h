@@ -1,10 +1,11 @@
 // The parents' corner's settings: kiosk mode, whether interstitial ads may
-// appear while it is on, muting, and the daily time limit. Each switch
-// flips its setting; its label says where the setting stands in words, and
-// its two faces (a green "on" track, a grey "off" one) in colour. The
-// limit's choices show the one chosen, and a text the minutes played today.
-// The faces, the choices and the mute and today texts are optional: a
-// corner without them has only the two kiosk labels.
+// appear while it is on, muting, the daily time limit and the games (and
+// the sticker book's emptying). Each switch flips its setting; its label
+// says where the setting stands in words, and its two faces (a green "on"
+// track, a grey "off" one) in colour. The limit's choices show the one
+// chosen, and a text the minutes played today. The faces, the choices and
+// the mute, games and today texts are optional: a corner without them has
+// only the two kiosk labels.
 #pragma once
 
 #include "platform/controller.h"
@@ -26,6 +27,8 @@ public:
     RefArray<Node> muteSwitch;
     RefArray<Node> limitChoices;  // the chosen face of each choice
     Ref<Node> todayLabel;         // a text: "Played today: 12 minutes"
+    Ref<Node> gamesLabel;         // a text: "Games: on" or "... off"
+    RefArray<Node> gamesSwitch;
 
     void start() override { show_labels(); }
     // Follows what changes the settings elsewhere (the M key, the count).
@@ -35,6 +38,10 @@ public:
     void toggle_kiosk_ads();
     void toggle_muted();
     void set_daily_minutes(float minutes);
+    // The find-it games: off hides every level's Play button and the menu's
+    // sticker book.
+    void toggle_games();
+    void empty_sticker_book();
 
     static void register_class(ClassRegistry& classes);
 

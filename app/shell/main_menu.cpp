@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/ads/admob_ads_manager.h"
+#include "app/lessons/find_it_game.h"
 #include "app/shell/shell.h"
 #include "platform/engine.h"
 
@@ -42,6 +43,7 @@ void MainMenuManager::back() {
     backbtn = 2;
     bool corner_closes = screens.at(kParentsCornerLevel - 1)->shown();
     for (const Ref<Node>& screen : screens) screen->hide();
+    for (Controller* game : ctx().engine().find_all("findItGame")) static_cast<findItGame*>(game)->leave_level();
     soundPanel->hide();
     ctx().engine().classes().run_hook(menu_return_hook);
     if (corner_closes) tell_recorder_corner_closed();
@@ -56,8 +58,11 @@ void MainMenuManager::tell_recorder_corner_closed() {
     engine.call(*recorder, recorder->def().op_index("corner_closed"), OpArg{});
 }
 
+// A back key that a game took to leave itself leaves the level only once it
+// has been let go and pressed again.
 void MainMenuManager::tick() {
-    if (ctx().is_android() && ctx().back_key_held() && backbtn == 1) back();
+    if (!ctx().back_key_held()) findItGame::back_key_taken = false;
+    else if (ctx().is_android() && backbtn == 1 && !findItGame::back_key_taken) back();
 }
 
 void MainMenuManager::SoundPanelActive() {

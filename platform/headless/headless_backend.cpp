@@ -66,6 +66,7 @@ void HeadlessBackend::on_pref(std::string_view key, std::string_view value) {
 void HeadlessBackend::on_url(std::string_view url) { line("url " + std::string(url)); }
 void HeadlessBackend::on_quit() { line("quit"); }
 void HeadlessBackend::on_ad(std::string_view text) { line("ad " + std::string(text)); }
+void HeadlessBackend::on_game(std::string_view text) { line(text); }
 void HeadlessBackend::on_stopped(std::string_view cls, std::string_view op, std::string_view reason) {
     line("stopped " + std::string(cls) + "." + std::string(op) + ": " + std::string(reason));
 }

@@ -51,6 +51,7 @@ public:
     void on_url(std::string_view) override;
     void on_quit() override;
     void on_ad(std::string_view) override;
+    void on_game(std::string_view) override;
     void on_stopped(std::string_view, std::string_view, std::string_view) override;
 
     bool is_android() const override { return android_; }

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "app/app.h"
@@ -126,6 +127,16 @@ TEST(GrownUps, TheGuardedControlsAskTheGateAndRunAsBeforeOnceItIsPassed) {
     EXPECT_TRUE(contains(app.click("level22/quit"), "quit"));
 }
 
+// The menu's controls that ask the gate: each holds a hidden "grownUp" child with the operation.
+std::set<std::string> menu_controls_behind_the_gate(const Node& n) {
+    std::set<std::string> found;
+    for (const Node* c : n.children()) {
+        if (c->name() == "grownUp" && c->button) found.insert(n.path());
+        found.merge(menu_controls_behind_the_gate(*c));
+    }
+    return found;
+}
+
 // A child's way: a tap on whatever a finger can reach on the screen (not
 // what a screen drawn over it hides), a few frames, now and then the back key.
 TEST(GrownUps, TenThousandChildsPressesOpenNoLinkQuitNeverPlayNoRewardedAdAndMoveNoVolume) {
@@ -133,6 +144,7 @@ TEST(GrownUps, TenThousandChildsPressesOpenNoLinkQuitNeverPlayNoRewardedAdAndMov
     app.backend().set_android(true);
     std::mt19937 random(7);
     int gates = 0, shut = 0, presses = 0, levels = 0;
+    std::set<std::string> gated;  // the controls whose press showed the gate
     for (presses = 0; presses < 10000; ++presses) {
         auto placed = layout_scene(app.engine().scene());
         std::vector<Node*> reachable;
@@ -154,7 +166,7 @@ TEST(GrownUps, TenThousandChildsPressesOpenNoLinkQuitNeverPlayNoRewardedAdAndMov
             ASSERT_FALSE(line.rfind("pref musicVol", 0) == 0 || line.rfind("pref soundVol", 0) == 0) << line;
             ASSERT_NE(line, "show level22") << "after " << pick->path();
             ASSERT_NE(line, "show soundPanel") << "after " << pick->path();
-            if (line == "show gate") ++gates;
+            if (line == "show gate") ++gates, gated.insert(pick->path());
             if (line.rfind("text gate/box/question Too many", 0) == 0) ++shut;
             bool screen = line.find('/') == std::string::npos;
             if (screen && (line.rfind("show level", 0) == 0 || line.rfind("show Level", 0) == 0)) ++levels;
@@ -163,7 +175,10 @@ TEST(GrownUps, TenThousandChildsPressesOpenNoLinkQuitNeverPlayNoRewardedAdAndMov
     // The child met the gate again and again, and went everywhere else.
     std::cout << presses << " presses: the gate shown " << gates << " times (" << shut
               << " of them shut after three wrong answers), a level opened " << levels << " times\n";
+    // A figure measured with this seed, far enough above none for the checks above to mean
+    // something; and every grown-ups' control of the menu was in reach and asked the gate.
     EXPECT_GT(gates, 50);
+    EXPECT_EQ(gated, menu_controls_behind_the_gate(*app.engine().scene().find("menu")));
     EXPECT_GT(levels, 300);
 }
 

@@ -27,6 +27,9 @@
 #include <sstream>
 
 #include "app/app.h"
+#include "app/lessons/find_it_game.h"
+#include "app/lessons/lesson_table.h"
+#include "app/lessons/stickers.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/layout.h"
@@ -260,6 +263,12 @@ Tile tile_under(const std::vector<Drawn>& drawn, size_t last, bool text, float x
     return {};
 }
 
+// A grown-ups' control: its press asks the gate, whose answer runs the button of its hidden child "grownUp".
+bool asks_the_gate(const Node& n) {
+    return std::any_of(n.children().begin(), n.children().end(),
+                       [](const Node* c) { return c->name() == "grownUp" && c->button; });
+}
+
 Box grown(const Box& b, float by) { return Box{b.x - by, b.y - by, b.w + 2 * by, b.h + 2 * by}; }
 
 // Everything wrong with the screen now on show, one line each; the size of
@@ -353,8 +362,8 @@ std::vector<std::string> layout_faults(const Scene& scene, Measure& measure, Win
                                  tile.d->p->node->path() + " " +
                                  box_text(tile.picture ? tile.d->picture : tile.d->p->box) + at);
         }
-        // the parents' corner and the gate in front of it are for grown-ups
-        const bool grown_ups = n.path().starts_with("level22/") || n.path().starts_with("gate/");
+        // the parents' corner, the gate in front of it and a control that asks the gate are for grown-ups
+        const bool grown_ups = n.path().starts_with("level22/") || n.path().starts_with("gate/") || asks_the_gate(n);
         if (n.button && !grown_ups && (d.p->box.w < kMinTarget || d.p->box.h < kMinTarget))
             faults.push_back(n.path() + ": a button of " + box_text(d.p->box) + ", smaller than 90 x 90" + at);
     }
@@ -547,6 +556,44 @@ TEST_F(LayoutCheck, FindsWhatIsHiddenWrappedShrunkOrCrowded) {
         // the same faults at the other window sizes
         EXPECT_EQ(faults_.size(), 3 * found.size()) << report();
     }
+}
+
+// The find-it game of every level (a question, a right answer, the round's
+// end) and every page of the sticker book.
+TEST_F(LayoutCheck, TheGamesAndTheStickerBookShowEveryTextAndPictureWhole) {
+    load(kContent + "/scene.json");
+    frames(100);
+    auto* game = static_cast<findItGame*>(engine_->find_one("findItGame"));
+    ASSERT_NE(game, nullptr);
+    int screens = 0;
+    for (const StickerPage& page : sticker_pages()) {
+        const std::string screen(level_table().at(std::size_t(page.level - 1)).screen);
+        ASSERT_TRUE(click("menu/levels/level" + std::to_string(page.level)));
+        ASSERT_TRUE(click(screen + "/play")) << screen;
+        for (int question = 0; question < findItGame::round_length && game->answer() >= 0; ++question) {
+            check(screen + " game, question " + std::to_string(question));
+            ASSERT_TRUE(click(game->choices[game->answer()].path()));
+            check(screen + " game, a right answer");
+            screens += 2;
+            frames(220);  // the next question comes 1.2 s later, 3.5 s after a letter
+        }
+        ASSERT_TRUE(game->reward->active()) << screen << ": the round did not end";
+        check(screen + " game, the round's end");
+        ++screens;
+        ASSERT_TRUE(click("game/reward/home"));
+        ASSERT_TRUE(click(screen + "/home"));
+    }
+    for (const StickerPage& page : sticker_pages()) page.count->write(prefs_, sticker_places);  // every place filled
+    ASSERT_TRUE(click("menu/book"));
+    for (std::size_t p = 0; p < sticker_pages().size(); ++p) {
+        check("sticker book, page " + std::to_string(p));
+        ++screens;
+        if (p + 1 < sticker_pages().size()) {
+            ASSERT_TRUE(click("stickerBook/nextPage"));
+        }
+    }
+    std::cout << "layout check: " << screens << " game and book screens, " << faults_.size() << " faults\n";
+    EXPECT_TRUE(faults_.empty()) << report();
 }
 
 }  // namespace
