@@ -19,6 +19,7 @@ struct RunnerOptions {
     Engine::Setup setup;
     // Where the recordings live; empty: a fresh folder, removed at the end.
     std::string recordings_dir;
+    std::string language;  // --language: written to the store before the program starts
 };
 
 // Returns the exit status: 0, 1 when the scene cannot be loaded, 2 for a
