@@ -12,5 +12,6 @@ void register_screen_utilities(ClassRegistry& classes);  // screen_utilities.cpp
 void register_parental_gate(ClassRegistry& classes);     // parental_gate.cpp
 void register_grown_up_settings(ClassRegistry& classes); // grown_up_settings.cpp
 void register_voice_recorder(ClassRegistry& classes);    // voice_recorder.cpp
+void register_card_language(ClassRegistry& classes);     // card_language.cpp
 
 }  // namespace kc

@@ -9,6 +9,7 @@ void register_shell(ClassRegistry& classes) {
     register_parental_gate(classes);
     register_grown_up_settings(classes);
     register_voice_recorder(classes);
+    register_card_language(classes);
 }
 
 }  // namespace kc

@@ -86,7 +86,7 @@ void voiceRecorder::name_card(const std::string& channel_path) {
 void voiceRecorder::open(const std::string& channel_path) {
     Node* channel = ctx().engine().scene().find(channel_path);
     if (!channel || !channel->audio || !channel->audio->clip) throw Stop("no sound channel at " + channel_path);
-    key_ = channel->audio->clip->name();
+    key_ = channel->audio->clip->voices().back().recording_key;  // the chosen language's, the last of two
     take_ = {};
     listening_ = false;
     name_card(channel_path);

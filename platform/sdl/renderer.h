@@ -90,6 +90,8 @@ private:
     // than it was decoded at. Null when the file is refused or broken.
     PictureTexture* picture_texture(const std::string& file, const Box& box, bool preserve_aspect, SDL_FRect& dest);
     const TextTexture* text_texture(const TextStyle& style, int pixels, int wrap);
+    SDL_Surface* render_lines(const TextStyle& style, int pixels, int wrap);
+    SDL_Surface* render_line(const TextStyle& style, const std::string& line, int pixels, int wrap);
     SDL_FRect to_window(const Box& box) const;
 
     SDL_Renderer* renderer_;
