@@ -14,34 +14,31 @@ namespace kc {
 inline constexpr std::size_t kMaxWordsBytes = 1u << 20;
 
 struct LanguagePack {
-  std::string code;          // the folder's name: "ur"
-  std::filesystem::path dir; // the folder
-  std::string name;          // pack/name: how the switch names it ("اردو")
-  std::string font = "sans"; // pack/font: "sans" or "urdu"
-  std::filesystem::path sounds =
-      "sounds"; // pack/sounds: the sounds' folder, relative to dir
-  std::map<std::string, std::string> words;
+    std::string code;                         // the folder's name: "ur"
+    std::filesystem::path dir;                // the folder
+    std::string name;                         // pack/name: how the switch names it ("اردو")
+    std::string font = "sans";                // pack/font: "sans" or "urdu"
+    std::filesystem::path sounds = "sounds";  // pack/sounds: the sounds' folder, relative to dir
+    std::map<std::string, std::string> words;
 
-  const std::string *word(const std::string &key) const;
-  // The sound file of a key, .ogg or .wav, if the pack has one.
-  std::optional<std::filesystem::path> sound(const std::string &key) const;
+    const std::string* word(const std::string& key) const;
+    // The sound file of a key, .ogg or .wav, if the pack has one.
+    std::optional<std::filesystem::path> sound(const std::string& key) const;
 };
 
 // Reads DIR/words.txt. A bad line makes the whole pack unreadable: `error`
 // then says "FILE:LINE: why".
-std::optional<LanguagePack> read_pack(const std::filesystem::path &dir,
-                                      std::string *error);
+std::optional<LanguagePack> read_pack(const std::filesystem::path& dir, std::string* error);
 
 // Whether `text` holds a letter of the Arabic script (Urdu's).
-bool has_arabic_letter(const std::string &text);
+bool has_arabic_letter(const std::string& text);
 
 // The languages a `language` preference names: "en+ur" is {"en", "ur"};
 // empty when it names none that is a plain folder name.
-std::vector<std::string> language_codes(const std::string &setting);
+std::vector<std::string> language_codes(const std::string& setting);
 
 // What a pack lacks against the English one: one line per missing word or
 // sound ("ur: no word for cards/cow").
-std::vector<std::string> missing_from(const LanguagePack &pack,
-                                      const LanguagePack &english);
+std::vector<std::string> missing_from(const LanguagePack& pack, const LanguagePack& english);
 
-} // namespace kc
+}  // namespace kc

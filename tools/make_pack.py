@@ -62,7 +62,7 @@ def encode_in_band(wav, out):
     generate.encode_voice(wav, out)
     if abs(loudness.measure(out)[0] - loudness.TARGET) > 0.5:
         squeezed = wav + ".squeezed.wav"
-        generate.run(["sox", "-R", wav, squeezed, "compand", "0.01,0.2", "6:-70,-70,-30,-20,0,-12", "-3"])
+        generate.run(["sox", "-R", wav, squeezed, "compand", "0.0005,0.05", "6:-70,-70,-40,-14,-20,-8,0,-4", "-2"])
         generate.encode_voice(squeezed, out)
 
 

@@ -10,166 +10,137 @@ namespace kc {
 
 namespace {
 
-std::vector<std::string> split(const std::string &text) {
-  std::vector<std::string> words;
-  std::istringstream in(text);
-  for (std::string w; in >> w;)
-    words.push_back(w);
-  return words;
+std::vector<std::string> split(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
 }
 
-std::filesystem::path lang_dir(const Scene &scene) {
-  return std::filesystem::path(scene.base_dir) / "lang";
-}
+std::filesystem::path lang_dir(const Scene& scene) { return std::filesystem::path(scene.base_dir) / "lang"; }
 
-} // namespace
+}  // namespace
 
 void cardLanguage::create() {
-  key_list_ = split(keys);
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    Node &n = texts[i];
-    english_.push_back(n.text ? n.text->style().value : std::string());
-  }
-  if (key_list_.size() != english_.size())
-    throw Stop("cardLanguage has " + std::to_string(english_.size()) +
-               " texts and " + std::to_string(key_list_.size()) + " keys");
-  apply(settings::language.read(ctx()));
+    key_list_ = split(keys);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        Node& n = texts[i];
+        english_.push_back(n.text ? n.text->style().value : std::string());
+    }
+    if (key_list_.size() != english_.size())
+        throw Stop("cardLanguage has " + std::to_string(english_.size()) + " texts and " +
+                   std::to_string(key_list_.size()) + " keys");
+    apply(settings::language.read(ctx()));
 }
 
-const LanguagePack *cardLanguage::pack(const std::string &code) {
-  auto [it, added] = packs_.try_emplace(code);
-  if (added) {
-    std::string why;
-    it->second = read_pack(lang_dir(ctx().engine().scene()) / code, &why);
-    if (!it->second)
-      ctx().log_error("cannot read the language pack " + code + ": " + why);
-  }
-  return it->second ? &*it->second : nullptr;
+const LanguagePack* cardLanguage::pack(const std::string& code) {
+    auto [it, added] = packs_.try_emplace(code);
+    if (added) {
+        std::string why;
+        it->second = read_pack(lang_dir(ctx().engine().scene()) / code, &why);
+        if (!it->second) ctx().log_error("cannot read the language pack " + code + ": " + why);
+    }
+    return it->second ? &*it->second : nullptr;
 }
 
-void cardLanguage::fell_back(const std::string &code, const std::string &what,
-                             const std::string &key) {
-  if (reported_.insert(code + ' ' + what + ' ' + key).second)
-    ctx().log_error("language pack " + code + " has no " + what + " for " +
-                    key + "; the English one is used");
+void cardLanguage::fell_back(const std::string& code, const std::string& what, const std::string& key) {
+    if (reported_.insert(code + ' ' + key).second)
+        ctx().log_error("language pack " + code + " has no " + what + " for " + key + "; it stays English");
 }
 
-std::string cardLanguage::word_in(const std::string &code, std::size_t i) {
-  if (code == "en")
+std::string cardLanguage::word_in(const std::string& code, std::size_t i) {
+    if (code == "en") return english_[i];
+    const LanguagePack* p = pack(code);
+    if (const std::string* w = p ? p->word(key_list_[i]) : nullptr) return *w;
+    if (p) fell_back(code, "word", key_list_[i]);
     return english_[i];
-  const LanguagePack *p = pack(code);
-  if (const std::string *w = p ? p->word(key_list_[i]) : nullptr)
-    return *w;
-  if (p)
-    fell_back(code, "word", key_list_[i]);
-  return english_[i];
 }
 
-std::vector<Sound::Voice>
-cardLanguage::voices_in(const std::vector<std::string> &codes, Sound &sound) {
-  const std::string &key = sound.name();
-  std::vector<Sound::Voice> voices;
-  for (const std::string &code : codes) {
-    if (code == "en") {
-      voices.push_back({key, sound.file()});
-      continue;
+std::vector<Sound::Voice> cardLanguage::voices_in(const std::vector<std::string>& codes, Sound& sound) {
+    const std::string& key = sound.name();
+    std::vector<Sound::Voice> voices;
+    for (const std::string& code : codes) {
+        if (code == "en") {
+            voices.push_back({key, sound.file()});
+            continue;
+        }
+        const LanguagePack* p = pack(code);
+        auto file = p ? p->sound(key) : std::nullopt;
+        if (!file && p) fell_back(code, "sound", key);
+        voices.push_back({code + "/" + key, file ? std::filesystem::absolute(*file).string() : sound.file()});
     }
-    const LanguagePack *p = pack(code);
-    auto file = p ? p->sound(key) : std::nullopt;
-    if (!file && p)
-      fell_back(code, "sound", key);
-    voices.push_back(
-        {code + "/" + key,
-         file ? std::filesystem::absolute(*file).string() : sound.file()});
-  }
-  return voices;
+    return voices;
 }
 
-void cardLanguage::apply(const std::string &setting) {
-  std::vector<std::string> codes = language_codes(setting);
-  for (const std::string &code : codes)
-    if (code != "en" && !pack(code))
-      codes.clear();
-  if (codes.empty())
-    codes = {"en"};
-  std::string wanted;
-  for (const std::string &c : codes)
-    wanted += (wanted.empty() ? "" : "+") + c;
-  show_label(codes);
-  if (wanted == shown_)
-    return;
-  shown_ = wanted;
-  for (std::size_t i = 0; i < english_.size(); ++i) {
-    std::string text;
-    for (const std::string &code : codes) {
-      std::string w = word_in(code, i);
-      if (text.empty() || w != text)
-        text += (text.empty() ? "" : "\n") + w;
+void cardLanguage::apply(const std::string& setting) {
+    std::vector<std::string> codes = language_codes(setting);
+    for (const std::string& code : codes)
+        if (code != "en" && !pack(code)) codes.clear();
+    if (codes.empty()) codes = {"en"};
+    std::string wanted;
+    for (const std::string& c : codes) wanted += (wanted.empty() ? "" : "+") + c;
+    show_label(codes);
+    if (wanted == shown_) return;
+    shown_ = wanted;
+    for (std::size_t i = 0; i < english_.size(); ++i) {
+        std::string text;
+        for (const std::string& code : codes) {
+            std::string w = word_in(code, i);
+            if (text.empty() || w != text) text += (text.empty() ? "" : "\n") + w;
+        }
+        if (Node& n = texts[i]; n.text) n.text->set(text);
     }
-    if (Node &n = texts[i]; n.text)
-      n.text->set(text);
-  }
-  Scene &scene = ctx().engine().scene();
-  for (const std::string &key : split(sounds)) {
-    auto it = scene.sounds.find(key);
-    if (it == scene.sounds.end())
-      continue;
-    if (codes == std::vector<std::string>{"en"})
-      it->second->set_voices({});
-    else
-      it->second->set_voices(voices_in(codes, *it->second));
-  }
+    Scene& scene = ctx().engine().scene();
+    for (const std::string& key : split(sounds)) {
+        auto it = scene.sounds.find(key);
+        if (it == scene.sounds.end()) continue;
+        if (codes == std::vector<std::string>{"en"})
+            it->second->set_voices({});
+        else
+            it->second->set_voices(voices_in(codes, *it->second));
+    }
 }
 
-void cardLanguage::show_label(const std::vector<std::string> &codes) {
-  if (!label.is_set())
-    return;
-  std::string names;
-  for (const std::string &code : codes) {
-    const LanguagePack *p = code == "en" ? nullptr : pack(code);
-    names +=
-        (names.empty() ? "" : " + ") + (p ? p->name : std::string("English"));
-  }
-  Node &n = *label;
-  std::string shown = "Card language: " + names;
-  if (n.text && n.text->style().value != shown)
-    n.text->set(shown);
+void cardLanguage::show_label(const std::vector<std::string>& codes) {
+    if (!label.is_set()) return;
+    std::string names;
+    for (const std::string& code : codes) {
+        const LanguagePack* p = code == "en" ? nullptr : pack(code);
+        names += (names.empty() ? "" : " + ") + (p ? p->name : std::string("English"));
+    }
+    Node& n = *label;
+    std::string shown = "Card language: " + names;
+    if (n.text && n.text->style().value != shown) n.text->set(shown);
 }
 
 void cardLanguage::switch_language() {
-  std::vector<std::string> choices = {"en"};
-  std::error_code ec;
-  std::vector<std::string> others;
-  for (const auto &entry : std::filesystem::directory_iterator(
-           lang_dir(ctx().engine().scene()), ec))
-    if (entry.is_directory(ec) && entry.path().filename() != "en" &&
-        !language_codes(entry.path().filename()).empty())
-      others.push_back(entry.path().filename().string());
-  std::sort(others.begin(), others.end());
-  for (const std::string &o : others)
-    choices.push_back(o);
-  for (const std::string &o : others)
-    choices.push_back("en+" + o);
-  std::string now = settings::language.read(ctx());
-  auto at = std::find(choices.begin(), choices.end(), now);
-  std::string next =
-      at == choices.end() || at + 1 == choices.end() ? choices[0] : *(at + 1);
-  settings::language.write(ctx(), next);
-  apply(next);
+    std::vector<std::string> choices = {"en"};
+    std::error_code ec;
+    std::vector<std::string> others;
+    for (const auto& entry : std::filesystem::directory_iterator(lang_dir(ctx().engine().scene()), ec))
+        if (entry.is_directory(ec) && entry.path().filename() != "en" &&
+            !language_codes(entry.path().filename()).empty())
+            others.push_back(entry.path().filename().string());
+    std::sort(others.begin(), others.end());
+    for (const std::string& o : others) choices.push_back(o);
+    for (const std::string& o : others) choices.push_back("en+" + o);
+    std::string now = settings::language.read(ctx());
+    auto at = std::find(choices.begin(), choices.end(), now);
+    std::string next = at == choices.end() || at + 1 == choices.end() ? choices[0] : *(at + 1);
+    settings::language.write(ctx(), next);
+    apply(next);
 }
 
-void cardLanguage::register_class(ClassRegistry &classes) {
-  classes.add(ClassBuilder<cardLanguage>("cardLanguage")
-                  .field("texts", &cardLanguage::texts)
-                  .field("keys", &cardLanguage::keys)
-                  .field("sounds", &cardLanguage::sounds)
-                  .field("label", &cardLanguage::label)
-                  .op("switch_language", &cardLanguage::switch_language)
-                  .build());
+void cardLanguage::register_class(ClassRegistry& classes) {
+    classes.add(ClassBuilder<cardLanguage>("cardLanguage")
+                    .field("texts", &cardLanguage::texts)
+                    .field("keys", &cardLanguage::keys)
+                    .field("sounds", &cardLanguage::sounds)
+                    .field("label", &cardLanguage::label)
+                    .op("switch_language", &cardLanguage::switch_language)
+                    .build());
 }
 
-void register_card_language(ClassRegistry &classes) {
-  cardLanguage::register_class(classes);
-}
+void register_card_language(ClassRegistry& classes) { cardLanguage::register_class(classes); }
 
-} // namespace kc
+}  // namespace kc

@@ -20,36 +20,33 @@ namespace kc {
 
 class cardLanguage : public Controller {
 public:
-  RefArray<Node>
-      texts; // the card words, level names and titles the packs translate
-  std::string keys;   // their pack keys, one per text, separated by spaces
-  std::string sounds; // the sound keys the packs voice (cards and intros),
-                      // separated by spaces
-  Ref<Node> label;    // the parents' corner's switch: "Card language: English"
+    RefArray<Node> texts;  // the card words, level names and titles the packs translate
+    std::string keys;      // their pack keys, one per text, separated by spaces
+    std::string sounds;    // the sound keys the packs voice (cards and intros),
+                           // separated by spaces
+    Ref<Node> label;       // the parents' corner's switch: "Card language: English"
 
-  void create() override;
-  // English, then each other pack, then English with each (the corner's
-  // switch).
-  void switch_language();
+    void create() override;
+    // English, then each other pack, then English with each (the corner's
+    // switch).
+    void switch_language();
 
-  static void register_class(ClassRegistry &classes);
+    static void register_class(ClassRegistry& classes);
 
 private:
-  void apply(const std::string &setting);
-  const LanguagePack *pack(const std::string &code);
-  std::string word_in(const std::string &code, std::size_t i);
-  std::vector<Sound::Voice> voices_in(const std::vector<std::string> &codes,
-                                      Sound &sound);
-  void show_label(const std::vector<std::string> &codes);
-  void fell_back(const std::string &code, const std::string &what,
-                 const std::string &key);
+    void apply(const std::string& setting);
+    const LanguagePack* pack(const std::string& code);
+    std::string word_in(const std::string& code, std::size_t i);
+    std::vector<Sound::Voice> voices_in(const std::vector<std::string>& codes, Sound& sound);
+    void show_label(const std::vector<std::string>& codes);
+    void fell_back(const std::string& code, const std::string& what, const std::string& key);
 
-  std::vector<std::string> english_; // the texts as the scene set them
-  std::vector<std::string> key_list_;
-  std::map<std::string, std::string> original_files_;
-  std::map<std::string, std::optional<LanguagePack>> packs_;
-  std::set<std::string> reported_;
-  std::string shown_ = "en";
+    std::vector<std::string> english_;  // the texts as the scene set them
+    std::vector<std::string> key_list_;
+    std::map<std::string, std::string> original_files_;
+    std::map<std::string, std::optional<LanguagePack>> packs_;
+    std::set<std::string> reported_;
+    std::string shown_ = "en";
 };
 
-} // namespace kc
+}  // namespace kc

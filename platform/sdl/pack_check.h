@@ -11,7 +11,6 @@ namespace kc {
 // Prints one line per fault to `out`; returns 1 when a word or sound is
 // missing or the pack cannot be read, else 0 (loud, quiet or undrawable
 // entries are reported but do not fail it).
-int check_pack(const std::string &pack_dir, const std::string &content_dir,
-               std::ostream &out);
+int check_pack(const std::string& pack_dir, const std::string& content_dir, std::ostream& out);
 
-} // namespace kc
+}  // namespace kc
