@@ -852,8 +852,8 @@ def english_pack(english):
 
 def language_switch(corner):
     """The grown-ups' switch of the card language, at the top right of the parents' corner."""
-    corner["children"].append(node("language", [1000, 24, 256, 52], color="#00897bff",
-                                   text=text("Card language: English", 22, "#ffffff"),
+    corner["children"].append(node("language", [1000, 6, 256, 88], color="#00897bff",
+                                   text=text("Card language\nEnglish", 24, "#ffffff"),
                                    button=button("cardLanguage.switch_language")))
 
 

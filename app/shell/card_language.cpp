@@ -84,7 +84,9 @@ void cardLanguage::apply(const std::string& setting) {
     shown_ = wanted;
     for (std::size_t i = 0; i < english_.size(); ++i) {
         std::string text;
-        for (const std::string& code : codes) {
+        // a level's name has room for one line: in two languages it is the second's
+        bool name = key_list_[i].starts_with("menu/") || key_list_[i].starts_with("title/");
+        for (const std::string& code : name ? std::vector<std::string>{codes.back()} : codes) {
             std::string w = word_in(code, i);
             if (text.empty() || w != text) text += (text.empty() ? "" : "\n") + w;
         }
@@ -103,13 +105,12 @@ void cardLanguage::apply(const std::string& setting) {
 
 void cardLanguage::show_label(const std::vector<std::string>& codes) {
     if (!label.is_set()) return;
-    std::string names;
+    std::string shown = "Card language";
     for (const std::string& code : codes) {
         const LanguagePack* p = code == "en" ? nullptr : pack(code);
-        names += (names.empty() ? "" : " + ") + (p ? p->name : std::string("English"));
+        shown += "\n" + (p ? p->name : std::string("English"));
     }
     Node& n = *label;
-    std::string shown = "Card language: " + names;
     if (n.text && n.text->style().value != shown) n.text->set(shown);
 }
 

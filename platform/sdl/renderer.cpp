@@ -320,7 +320,7 @@ const SceneRenderer::TextTexture* SceneRenderer::text_texture(const TextStyle& s
         return nullptr;  // drawn once its font has arrived
     TextTexture& out = texts_[key];
     out.drawn = frame_;
-    SDL_Surface* surface = render_lines(style, pixels, wrap);
+    SDL_Surface* surface = render_text(fonts_, style, pixels, wrap);
     if (!surface) {
         log_->error("cannot draw the text \"" + style.value + "\": " + TTF_GetError());
         return nullptr;
@@ -333,12 +333,24 @@ const SceneRenderer::TextTexture* SceneRenderer::text_texture(const TextStyle& s
     return out.texture ? &out : nullptr;
 }
 
-SDL_Surface* SceneRenderer::render_line(const TextStyle& style, const std::string& line, int pixels, int wrap) {
+namespace {
+
+SDL_Surface* render_line(Fonts& fonts, const TextStyle& style, const std::string& line, int pixels, int wrap) {
     // A line in the Arabic script (a card's Urdu word) is drawn with the
     // Nastaliq face, right to left, whatever face the text's style names.
     bool arabic = style.font != "urdu" && has_arabic_letter(line);
+    if (arabic) {
+        // a little under the size whose lines are as tall as the style's own
+        // face's, so that an Urdu word takes the room of an English one
+        // (Nastaliq's tall letters make its lines twice as high at the same
+        // size, and a few reach past them)
+        TTF_Font* own = fonts.get(face_of(style), pixels, false);
+        TTF_Font* urdu = own ? fonts.get(Face::urdu, pixels, true) : nullptr;
+        if (own && urdu && TTF_FontHeight(urdu) > 0)
+            pixels = std::max(1, int(std::lround(0.9 * pixels * TTF_FontHeight(own) / TTF_FontHeight(urdu))));
+    }
     Face face = arabic ? Face::urdu : face_of(style);
-    TTF_Font* font = fonts_.get(face, pixels, arabic || style.rtl);
+    TTF_Font* font = fonts.get(face, pixels, arabic || style.rtl);
     if (!font) return nullptr;
     TTF_SetFontWrappedAlign(font, style.align == "left"    ? TTF_WRAPPED_ALIGN_LEFT
                                   : style.align == "right" ? TTF_WRAPPED_ALIGN_RIGHT
@@ -347,14 +359,17 @@ SDL_Surface* SceneRenderer::render_line(const TextStyle& style, const std::strin
     return TTF_RenderUTF8_Blended_Wrapped(font, line.c_str(), c, Uint32(wrap));
 }
 
-SDL_Surface* SceneRenderer::render_lines(const TextStyle& style, int pixels, int wrap) {
-    if (style.font == "urdu" || !has_arabic_letter(style.value)) return render_line(style, style.value, pixels, wrap);
+}  // namespace
+
+SDL_Surface* render_text(Fonts& fonts, const TextStyle& style, int pixels, int wrap) {
+    if (style.font == "urdu" || !has_arabic_letter(style.value))
+        return render_line(fonts, style, style.value, pixels, wrap);
     // Lines of two scripts (English over Urdu): each drawn in its own face, stacked.
     std::vector<SDL_Surface*> lines;
     int w = 0, h = 0;
     for (std::size_t start = 0; start <= style.value.size();) {
         auto end = std::min(style.value.find('\n', start), style.value.size());
-        SDL_Surface* s = render_line(style, style.value.substr(start, end - start), pixels, wrap);
+        SDL_Surface* s = render_line(fonts, style, style.value.substr(start, end - start), pixels, wrap);
         if (s) {
             lines.push_back(s);
             w = std::max(w, s->w);
@@ -362,8 +377,12 @@ SDL_Surface* SceneRenderer::render_lines(const TextStyle& style, int pixels, int
         }
         start = end + 1;
     }
-    SDL_Surface* all = w > 0 ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
-    int y = 0;
+    // clear space above and below, so that the two lines shrunk into a box
+    // meant for one keep clear of what frames it
+    const int pad = lines.size() > 1 ? h / 8 : 0;
+    SDL_Surface* all = w > 0 ? SDL_CreateRGBSurfaceWithFormat(0, w, h + 2 * pad, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    if (all) SDL_FillRect(all, nullptr, 0);
+    int y = pad;
     for (SDL_Surface* s : lines) {
         if (all) {
             SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);

@@ -54,6 +54,12 @@ private:
     std::map<Face, bool> reported_;
 };
 
+// The text's surface as the renderer draws it, wrapped at `wrap` pixels. A
+// line in the Arabic script (a card's Urdu word) is drawn with the Nastaliq
+// face right to left, whatever face the style names; lines of two scripts
+// (English over Urdu) each in their own, stacked. Null when nothing draws.
+SDL_Surface* render_text(Fonts& fonts, const TextStyle& style, int pixels, int wrap);
+
 class SceneRenderer {
 public:
     SceneRenderer(SDL_Renderer* renderer, std::string content_dir, const StderrLog& log);
@@ -90,8 +96,6 @@ private:
     // than it was decoded at. Null when the file is refused or broken.
     PictureTexture* picture_texture(const std::string& file, const Box& box, bool preserve_aspect, SDL_FRect& dest);
     const TextTexture* text_texture(const TextStyle& style, int pixels, int wrap);
-    SDL_Surface* render_lines(const TextStyle& style, int pixels, int wrap);
-    SDL_Surface* render_line(const TextStyle& style, const std::string& line, int pixels, int wrap);
     SDL_FRect to_window(const Box& box) const;
 
     SDL_Renderer* renderer_;

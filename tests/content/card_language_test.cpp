@@ -87,7 +87,7 @@ TEST(CardLanguage, InUrduEveryCardShowsAnUrduWordAndSaysTheUrduPacksSound) {
 TEST(CardLanguage, BothShowsEnglishOverUrduAndSaysThemOneAfterTheOther) {
     Loaded both("en+ur");
     EXPECT_EQ(both.text("level6/panels/card0/word"), "Cow\nگائے");
-    EXPECT_EQ(both.text("menu/levels/level3/word"), "Numbers\nگنتی");
+    EXPECT_EQ(both.text("menu/levels/level3/word"), "گنتی");  // a level name has room for one
     auto voices = both.sound("cards/cow").voices();
     ASSERT_EQ(voices.size(), 2u);
     EXPECT_EQ(voices[0].file, "sounds/cards/cow.ogg");
@@ -156,11 +156,11 @@ TEST(CardLanguage, TheCornersSwitchGoesEnglishUrduBothAndBackAndTheTraceShowsEac
             l == "text level6/panels/card0/word Cow\\nگائے" || l == "text level6/panels/card0/word Cow" ||
             l.starts_with("text level22/language "))
             seen.push_back(l);
-    EXPECT_EQ(seen, (std::vector<std::string>{"pref language ur", "text level22/language Card language: اردو",
+    EXPECT_EQ(seen, (std::vector<std::string>{"pref language ur", "text level22/language Card language\\nاردو",
                                               "text level6/panels/card0/word گائے", "pref language en+ur",
-                                              "text level22/language Card language: English + اردو",
+                                              "text level22/language Card language\\nEnglish\\nاردو",
                                               "text level6/panels/card0/word Cow\\nگائے", "pref language en",
-                                              "text level22/language Card language: English",
+                                              "text level22/language Card language\\nEnglish",
                                               "text level6/panels/card0/word Cow"}));
 }
 
