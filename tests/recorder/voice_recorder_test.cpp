@@ -87,6 +87,21 @@ TEST_F(Recorder, ATakeKeptOnTheThirdAnimalCardStaysAfterARestartUntilTheBuiltInV
     EXPECT_FALSE(fs::exists(kept));
 }
 
+TEST_F(Recorder, InUrduATakeIsTheUrduVoiceOfItsCardAndTheArchiveCarriesIt) {
+    auto tar = (root / "all.tar").string();
+    auto r = run("pref language string ur\n" + at_third_animal() + "capture " + (root / "voice.wav").string() +
+                 "\nclick level6/panels/card2/record\ntick\nclick recorder/box/record\ntick 2\n"
+                 "click recorder/box/keep\ntick\nclick recorder/box/close\nrecordings export " + tar + "\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(contains(r.lines, "log info kept the recording of ur/cards/goat (1.10 s)"));
+    EXPECT_TRUE(fs::exists(root / "recordings/ur/cards/goat.wav"));
+    EXPECT_FALSE(fs::exists(root / "recordings/cards/goat.wav")) << "the English voice is left alone";
+    fs::remove_all(root / "recordings");
+    r = run("recordings import " + tar + "\n");
+    EXPECT_TRUE(contains(r.lines, "log info imported 1 recordings from " + tar));
+    EXPECT_TRUE(fs::exists(root / "recordings/ur/cards/goat.wav"));
+}
+
 TEST_F(Recorder, TheTitleNamesTheCardByTheWordItShows) {
     const std::pair<const char*, const char*> cards[] = {
         {"audio/colorsViewr/0", "Your voice for Red"},
