@@ -29,7 +29,9 @@ set_property(TARGET kidcards APPEND PROPERTY LINK_DEPENDS ${page}/pre.js ${page}
 # the menu shows and plays (sound starts only at the first tap). A file of
 # the rest that a screen asks for before it has arrived is drawn or played
 # once it has.
-set(KIDCARDS_FIRST_CONTENT scene.json scripts fonts/NotoSans-Regular.ttf pictures/ui/splash.png)
+# The packs' words too: the card language is set over the scene at its start.
+set(KIDCARDS_FIRST_CONTENT scene.json scripts fonts/NotoSans-Regular.ttf pictures/ui/splash.png
+    lang/en/words.txt lang/ur/words.txt)
 set(KIDCARDS_SOON_CONTENT pictures/ui pictures/icons sounds/music fonts)
 find_program(KIDCARDS_NODE NAMES node nodejs REQUIRED)
 file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${KIDCARDS_CONTENT_DIR}/*)

@@ -316,7 +316,8 @@ const SceneRenderer::TextTexture* SceneRenderer::text_texture(const TextStyle& s
         it->second.drawn = frame_;
         return it->second.texture ? &it->second : nullptr;
     }
-    if (fonts_.pending(face_of(style), style.rtl) || fonts_.pending(Face::urdu, true))
+    if (fonts_.pending(face_of(style), style.rtl) ||
+        (has_arabic_letter(style.value) && fonts_.pending(Face::urdu, true)))
         return nullptr;  // drawn once its font has arrived
     TextTexture& out = texts_[key];
     out.drawn = frame_;
