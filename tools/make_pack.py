@@ -31,9 +31,10 @@ FONTS = {"ur": "urdu"}
 def read_table(lang):
     path = ROOT / "tools" / "lang" / f"{lang}.csv"
     with open(path, newline="", encoding="utf-8") as f:
-        lines = [line for line in f if not line.startswith("#")]
-    rows = list(csv.DictReader(lines))
-    for n, r in enumerate(rows, start=3):
+        lines = f.readlines()
+    comments = sum(1 for line in lines if line.startswith("#"))
+    rows = list(csv.DictReader(line for line in lines if not line.startswith("#")))
+    for n, r in enumerate(rows, start=comments + 2):
         if not r["key"] or not r["word"] or "\n" in r["word"]:
             sys.exit(f"make_pack: {path}:{n}: a row needs a key and a one-line word")
     return rows
