@@ -1,7 +1,11 @@
 #include "platform/language_pack.h"
 
+#include <set>
+
+#include "platform/atomic_file.h"
 #include "platform/recordings.h"
 #include "platform/regular_file.h"
+#include "platform/voice.h"
 
 namespace kc {
 
@@ -83,18 +87,98 @@ std::optional<LanguagePack> read_pack(const std::filesystem::path& dir, std::str
     pack.code = dir.filename().string();
     if (pack.code.empty()) pack.code = dir.parent_path().filename().string();
     pack.name = pack.code;
+    if (!read_words(*text, file.string(), pack, error)) return std::nullopt;
+    return pack;
+}
+
+bool read_words(const std::string& text, const std::string& file, LanguagePack& pack, std::string* error) {
     std::size_t start = 0;
-    for (int line = 1; start <= text->size(); ++line) {
-        auto end = text->find('\n', start);
-        if (end == std::string::npos) end = text->size();
-        std::string problem = take_line(pack, text->substr(start, end - start));
+    for (int line = 1; start <= text.size(); ++line) {
+        auto end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string problem = take_line(pack, text.substr(start, end - start));
         if (!problem.empty()) {
-            if (error) *error = file.string() + ":" + std::to_string(line) + ": " + problem;
-            return std::nullopt;
+            if (error) *error = file + ":" + std::to_string(line) + ": " + problem;
+            return false;
         }
         start = end + 1;
     }
-    return pack;
+    return true;
+}
+
+namespace {
+
+constexpr float kMaxPackSoundSeconds = 10;  // an intro says its line and the first card
+
+// Why the archive's entries are no pack, or empty; the pack's code in `code`.
+std::string check_pack_entries(const std::vector<std::pair<std::string, std::string_view>>& entries,
+                               std::string& code) {
+    if (entries.size() > kMaxArchiveEntries) return std::to_string(entries.size()) + " entries, more than a pack has";
+    code = entries.empty() ? "" : entries[0].first.substr(0, entries[0].first.find('/'));
+    if (language_codes(code).size() != 1 || code == "en")
+        return "the first entry is not in a language's folder (ur/...)";
+    bool words = false;
+    std::set<std::string> seen;
+    for (const auto& [name, data] : entries) {
+        const std::string entry = "entry \"" + name + "\"";
+        if (!name.starts_with(code + "/")) return entry + " is outside the folder " + code;
+        std::string rest = name.substr(code.size() + 1);
+        if (!seen.insert(rest).second) return entry + " appears twice";
+        if (rest == "words.txt") {
+            LanguagePack pack;
+            std::string why;
+            if (data.size() > kMaxWordsBytes || !read_words(std::string(data), name, pack, &why))
+                return why.empty() ? entry + " is too large" : why;
+            words = true;
+            continue;
+        }
+        std::string key = rest.starts_with("sounds/") && rest.ends_with(".wav") ? rest.substr(7, rest.size() - 11) : "";
+        if (!RecordingStore::valid_key(key)) return entry + " is not words.txt or sounds/KEY.wav";
+        std::string why;
+        auto clip = decode_wav(data, &why);
+        if (!clip) return entry + ": " + why;
+        if (clip->samples.empty() || clip->seconds() > kMaxPackSoundSeconds)
+            return entry + " holds no sound or is over 10 s";
+    }
+    return words ? "" : "it has no " + code + "/words.txt";
+}
+
+}  // namespace
+
+std::string import_pack(const std::filesystem::path& archive, const std::filesystem::path& lang_dir,
+                        std::string* error) {
+    namespace fs = std::filesystem;
+    auto refuse = [&](const std::string& why) {
+        if (error) *error = "cannot import the language pack " + archive.string() + ": " + why;
+        return std::string();
+    };
+    std::string why, code;
+    auto bytes = read_regular_file(archive, kMaxArchiveBytes, &why);
+    if (!bytes) return refuse(why);
+    auto entries = read_tar(*bytes, &why);
+    if (!entries) return refuse(why);
+    if (std::string problem = check_pack_entries(*entries, code); !problem.empty()) return refuse(problem);
+    // Written whole into a folder of its own, then swapped for the old one.
+    std::error_code ec;
+    const fs::path incoming = lang_dir / ("." + code + ".incoming"), old = lang_dir / ("." + code + ".old");
+    fs::remove_all(incoming, ec);
+    for (const auto& [name, data] : *entries) {
+        fs::path file = incoming / name.substr(code.size() + 1);
+        fs::create_directories(file.parent_path(), ec);
+        if (!write_file_atomically(file, std::string(data), &why)) {
+            fs::remove_all(incoming, ec);
+            return refuse(why);
+        }
+    }
+    fs::remove_all(old, ec);
+    if (fs::exists(lang_dir / code)) fs::rename(lang_dir / code, old, ec);
+    fs::rename(incoming, lang_dir / code, ec);
+    if (ec) {
+        fs::remove_all(incoming, ec);
+        return refuse("cannot put it in " + (lang_dir / code).string() + ": " + ec.message());
+    }
+    fs::remove_all(old, ec);
+    return code;
 }
 
 bool has_arabic_letter(const std::string& text) {

@@ -30,6 +30,18 @@ struct LanguagePack {
 // then says "FILE:LINE: why".
 std::optional<LanguagePack> read_pack(const std::filesystem::path& dir, std::string* error);
 
+// The words of words.txt's text into `pack`; on a bad line false, with
+// "FILE:LINE: why" in `error` (`file` names the text).
+bool read_words(const std::string& text, const std::string& file, LanguagePack& pack, std::string* error);
+
+// Imports a pack from a tar archive of CODE/words.txt and CODE/sounds/KEY.wav
+// entries into lang_dir/CODE, in place of one there. The whole archive is
+// checked first (plain files only, names inside the pack, sizes, the words,
+// every sound decodes) and nothing is written unless all of it passes.
+// Returns the pack's code, or empty with why in `error`.
+std::string import_pack(const std::filesystem::path& archive, const std::filesystem::path& lang_dir,
+                        std::string* error);
+
 // Whether `text` holds a letter of the Arabic script (Urdu's).
 bool has_arabic_letter(const std::string& text);
 

@@ -851,10 +851,14 @@ def english_pack(english):
 
 
 def language_switch(corner):
-    """The grown-ups' switch of the card language, at the top right of the parents' corner."""
+    """The grown-ups' switch of the card language, at the top right of the parents' corner, and the
+    import of a family's pack (kidcards-language.tar) after the voices' buttons along its bottom."""
     corner["children"].append(node("language", [1000, 6, 256, 88], color="#00897bff",
                                    text=text("Card language\nEnglish", 24, "#ffffff"),
                                    button=button("cardLanguage.switch_language")))
+    corner["children"].append(node("importLanguage", [1075, 666, 190, 46], color="#00897bff",
+                                   text=text("Add a language", 24, "#ffffff"),
+                                   button=button("cardLanguage.import_pack")))
 
 
 def splash(sc):

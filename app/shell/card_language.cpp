@@ -4,6 +4,7 @@
 
 #include "app/shell/shell.h"
 #include "platform/engine.h"
+#include "platform/recordings.h"
 #include "platform/settings.h"
 
 namespace kc {
@@ -17,9 +18,14 @@ std::vector<std::string> split(const std::string& text) {
     return words;
 }
 
-std::filesystem::path lang_dir(const Scene& scene) { return std::filesystem::path(scene.base_dir) / "lang"; }
-
 }  // namespace
+
+std::vector<std::filesystem::path> cardLanguage::lang_dirs() const {
+    std::vector<std::filesystem::path> dirs;
+    if (RecordingStore* store = ctx().backend().recordings()) dirs.push_back(store->dir().parent_path() / "lang");
+    dirs.push_back(std::filesystem::path(ctx().engine().scene().base_dir) / "lang");
+    return dirs;
+}
 
 void cardLanguage::create() {
     key_list_ = split(keys);
@@ -37,7 +43,10 @@ const LanguagePack* cardLanguage::pack(const std::string& code) {
     auto [it, added] = packs_.try_emplace(code);
     if (added) {
         std::string why;
-        it->second = read_pack(lang_dir(ctx().engine().scene()) / code, &why);
+        std::error_code ec;
+        for (const auto& dir : lang_dirs())
+            if (!it->second && (std::filesystem::exists(dir / code, ec) || dir == lang_dirs().back()))
+                it->second = read_pack(dir / code, &why);
         if (!it->second) ctx().log_error("cannot read the language pack " + code + ": " + why);
     }
     return it->second ? &*it->second : nullptr;
@@ -118,11 +127,13 @@ void cardLanguage::switch_language() {
     std::vector<std::string> choices = {"en"};
     std::error_code ec;
     std::vector<std::string> others;
-    for (const auto& entry : std::filesystem::directory_iterator(lang_dir(ctx().engine().scene()), ec))
-        if (entry.is_directory(ec) && entry.path().filename() != "en" &&
-            !language_codes(entry.path().filename()).empty())
-            others.push_back(entry.path().filename().string());
+    for (const auto& dir : lang_dirs())
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+            std::string code = entry.path().filename().string();
+            if (entry.is_directory(ec) && code != "en" && !language_codes(code).empty()) others.push_back(code);
+        }
     std::sort(others.begin(), others.end());
+    others.erase(std::unique(others.begin(), others.end()), others.end());
     for (const std::string& o : others) choices.push_back(o);
     for (const std::string& o : others) choices.push_back("en+" + o);
     std::string now = settings::language.read(ctx());
@@ -132,6 +143,23 @@ void cardLanguage::switch_language() {
     apply(next);
 }
 
+void cardLanguage::import_pack() {
+    RecordingStore* store = ctx().backend().recordings();
+    if (!store) throw Stop("no folder of the family's own to import into");
+    const std::filesystem::path from = store->dir().parent_path() / "kidcards-language.tar";
+    const std::filesystem::path into = lang_dirs().front();
+    std::error_code ec;
+    std::filesystem::create_directories(into, ec);
+    std::string why;
+    std::string code = kc::import_pack(from, into, &why);
+    if (code.empty()) return ctx().log_error(why);
+    ctx().log_info("imported the language pack " + code + " from " + from.string());
+    packs_.erase(code);
+    std::erase_if(reported_, [&](const std::string& r) { return r.starts_with(code + ' '); });
+    shown_.clear();  // its words and sounds again, if it is on show
+    apply(settings::language.read(ctx()));
+}
+
 void cardLanguage::register_class(ClassRegistry& classes) {
     classes.add(ClassBuilder<cardLanguage>("cardLanguage")
                     .field("texts", &cardLanguage::texts)
@@ -139,6 +167,7 @@ void cardLanguage::register_class(ClassRegistry& classes) {
                     .field("sounds", &cardLanguage::sounds)
                     .field("label", &cardLanguage::label)
                     .op("switch_language", &cardLanguage::switch_language)
+                    .op("import_pack", &cardLanguage::import_pack)
                     .build());
 }
 

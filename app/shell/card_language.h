@@ -30,11 +30,16 @@ public:
     // English, then each other pack, then English with each (the corner's
     // switch).
     void switch_language();
+    // A pack from kidcards-language.tar beside the preferences, into the
+    // family's own packs (lang/ there), checked whole first.
+    void import_pack();
 
     static void register_class(ClassRegistry& classes);
 
 private:
     void apply(const std::string& setting);
+    // Where packs are: the family's own (beside the preferences), then the shipped ones.
+    std::vector<std::filesystem::path> lang_dirs() const;
     const LanguagePack* pack(const std::string& code);
     std::string word_in(const std::string& code, std::size_t i);
     std::vector<Sound::Voice> voices_in(const std::vector<std::string>& codes, Sound& sound);
