@@ -772,6 +772,9 @@ def recorder_screen(record_paths, word_paths):
         key("close", 710, "Close", "voiceRecorder.close"),
         node("builtIn", [250, 270, 400, 50], shown=False, color="#8d6e63ff",
              text=text("Use the built-in voice", 24, "#ffffff"), button=button("voiceRecorder.use_built_in")),
+        # the walk through a level: record a card, keep it, and on to the next
+        node("next", [670, 270, 190, 50], color="#00897bff", text=text("Next card", 24, "#ffffff"),
+             button=button("voiceRecorder.next_card")),
     ])
     b = "recorder/box"
     fields = {"panel": "recorder", "title": f"{b}/title", "letter": f"{b}/letter", "message": f"{b}/message", "meter": [f"{b}/meter/seg{i}" for i in range(10)],

@@ -35,6 +35,8 @@ public:
     void discard();
     void use_built_in();
     void close();
+    // The walk through a level's cards: the recorder on the level's next card.
+    void next_card();
     void export_all();
     void import_all();
 
@@ -50,6 +52,7 @@ private:
     bool mode_ = false;
     bool listening_ = false;
     std::string key_;
+    std::string channel_;  // the channel the recorder is open on
     Clip take_;
 };
 

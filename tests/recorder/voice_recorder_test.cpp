@@ -92,7 +92,8 @@ TEST_F(Recorder, InUrduATakeIsTheUrduVoiceOfItsCardAndTheArchiveCarriesIt) {
     auto tar = (root / "all.tar").string();
     auto r = run("pref language string ur\n" + at_third_animal() + "capture " + (root / "voice.wav").string() +
                  "\nclick level6/panels/card2/record\ntick\nclick recorder/box/record\ntick 2\n"
-                 "click recorder/box/keep\ntick\nclick recorder/box/close\nrecordings export " + tar + "\n");
+                 "click recorder/box/keep\ntick\nclick recorder/box/close\nrecordings export " +
+                 tar + "\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_TRUE(contains(r.lines, "log info kept the recording of ur/cards/goat (1.10 s)"));
     EXPECT_TRUE(fs::exists(root / "recordings/ur/cards/goat.wav"));
@@ -111,8 +112,10 @@ TEST_F(Recorder, APackImportedFromATarIsCheckedWholeAndThenShown) {
         const char* error;  // empty: imported
     };
     const std::vector<Case> cases = {
-        {{{"fr/words.txt", words}, {"../fr/sounds/cards/cow.wav", wav}}, "entry \"../fr/sounds/cards/cow.wav\" is outside the folder fr"},
-        {{{"fr/words.txt", words}, {"de/sounds/cards/cow.wav", wav}}, "entry \"de/sounds/cards/cow.wav\" is outside the folder fr"},
+        {{{"fr/words.txt", words}, {"../fr/sounds/cards/cow.wav", wav}},
+         "entry \"../fr/sounds/cards/cow.wav\" is outside the folder fr"},
+        {{{"fr/words.txt", words}, {"de/sounds/cards/cow.wav", wav}},
+         "entry \"de/sounds/cards/cow.wav\" is outside the folder fr"},
         {{{"fr/words.txt", words}, {"fr/sounds/cards/cow.ogg", "OggS"}}, "is not words.txt or sounds/KEY.wav"},
         {{{"fr/words.txt", words}, {"fr/sounds/cards/../../x.wav", wav}}, "is not words.txt or sounds/KEY.wav"},
         {{{"fr/words.txt", words}, {"fr/sounds/cards/cow.wav", "RIFF...."}}, "entry \"fr/sounds/cards/cow.wav\": "},
@@ -143,6 +146,17 @@ TEST_F(Recorder, APackImportedFromATarIsCheckedWholeAndThenShown) {
         r = run("pref language string fr\nwait 0.1\n");
         EXPECT_TRUE(contains(r.lines, "text level6/panels/card0/word Vache"));
     }
+}
+
+TEST_F(Recorder, NextCardWalksThroughTheLevelsCardsToItsLast) {
+    auto r = run(at_third_animal() +
+                 "click level6/panels/card2/record\ntick\nclick recorder/box/next\ntick\n"
+                 "call voiceRecorder.open audio/animals/9\nclick recorder/box/next\ntick\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(contains(r.lines, "text recorder/box/title Your voice for Goat"));
+    EXPECT_TRUE(contains(r.lines, "text recorder/box/title Your voice for Sheep"));
+    EXPECT_TRUE(contains(r.lines, "text recorder/box/message That was the last card of this level."));
+    EXPECT_FALSE(contains(r.lines, "text recorder/box/title Your voice for Lion")) << "the walk stays in its level";
 }
 
 TEST_F(Recorder, TheTitleNamesTheCardByTheWordItShows) {
@@ -186,8 +200,9 @@ TEST_F(Recorder, TheRecordButtonsAppearOnlyInRecordMode) {
 TEST_F(Recorder, ABrokenRecordingPlaysTheShippedSoundWithOneErrorLine) {
     fs::create_directories(root / "recordings/cards");
     std::ofstream(root / "recordings/cards/goat.wav") << "not a sound";
-    auto r = run("wait 1.5\nclick menu/levels/level6\ntick\nclick level6/b\ntick\nclick level6/b\ntick\n"
-                 "click level6/b1\ntick\nclick level6/b\ntick\n");
+    auto r =
+        run("wait 1.5\nclick menu/levels/level6\ntick\nclick level6/b\ntick\nclick level6/b\ntick\n"
+            "click level6/b1\ntick\nclick level6/b\ntick\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     int errors = 0, plays = 0;
     for (auto& l : r.lines) {
