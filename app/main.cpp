@@ -41,6 +41,8 @@ int check_language_pack(const kc::ProgramOptions& options, const char* argv0) {
     if (!pack || !english) return std::cerr << "error: " << why << "\n", 1;
     auto missing = kc::missing_from(*pack, *english);
     for (const auto& line : missing) std::cout << line << "\n";
+    std::cout << pack->code << ": " << pack->words.size() << " words, " << missing.size()
+              << " missing (sounds and glyphs not checked: this build has no SDL)\n";
     return missing.empty() ? 0 : 1;
 #endif
 }

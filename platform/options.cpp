@@ -236,6 +236,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, bool has
         if (std::string wrong = def->apply(o, value); !wrong.empty()) return failure(wrong);
         given.push_back(def);
     }
+    if (!o.check_pack.empty()) return ParsedCommandLine{o, 0, ""};  // checks a folder and exits, in any build
     for (const OptionDef* def : given) {
         if (o.headless && def->mode == Mode::window) return failure(std::string(def->name) + " is not for --headless");
         if (!o.headless && def->mode == Mode::headless)
