@@ -40,6 +40,7 @@ public:
     float pref_float(const PrefKey& key, float fallback) const { return prefs_->get_float(key, fallback); }
     void set_pref_int(const std::string& key, std::int32_t value);
     void set_pref_float(const std::string& key, float value);
+    void set_pref_string(const std::string& key, const std::string& value);
 
     bool is_android() const { return backend_->is_android(); }
     // Not while a screen holds back every press (Engine::hold_presses_under).

@@ -21,6 +21,12 @@ void Context::set_pref_int(const std::string& key, std::int32_t value) {
     backend_->on_pref(key, std::to_string(value));
 }
 
+void Context::set_pref_string(const std::string& key, const std::string& value) {
+    prefs_->set(key, value);
+    backend_->count_change();
+    backend_->on_pref(key, value);
+}
+
 void Context::set_pref_float(const std::string& key, float value) {
     prefs_->set(key, value);
     backend_->count_change();

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/format.h"
+#include "platform/language_pack.h"
 
 namespace kc {
 
@@ -74,6 +75,13 @@ std::string apply_seed(ProgramOptions& o, const std::string& value) {
     return "";
 }
 
+std::string apply_language(ProgramOptions& o, const std::string& value) {
+    if (language_codes(value).empty())
+        return "--language takes a pack's folder name (en, ur) or two joined by +, not \"" + value + "\"";
+    o.language = value;
+    return "";
+}
+
 const OptionDef kOptions[] = {
     {"--headless", "", "run a script without a window and print the trace", Mode::headless,
      [](ProgramOptions& o, const std::string&) { return o.headless = true, std::string(); }},
@@ -95,6 +103,11 @@ const OptionDef kOptions[] = {
     {"--version", "", "print the version and exit", Mode::alone, nullptr},
     {"--dump-lessons", "", "print the lesson table as JSON (read by tools/make_scene.py)", Mode::alone,
      nullptr},
+    {"--language", "LANG", "start with the cards in LANG: en, ur, en+ur (both) or another pack's folder name "
+     "under content/lang; kept for later starts", Mode::both, apply_language},
+    {"--check-pack", "DIR", "report each word and sound a language pack's folder lacks, each sound outside the "
+     "loudness band and each word its font cannot draw; exit 1 if anything is missing", Mode::both,
+     [](ProgramOptions& o, const std::string& v) { return o.check_pack = v, std::string(); }},
     {"--fullscreen", "", "fill the screen instead of a 1280x720 window", Mode::window,
      [](ProgramOptions& o, const std::string&) { return o.fullscreen = true, std::string(); }},
     {"--size", "WxH", "the window's size (default 1280x720)", Mode::window, apply_size},
@@ -223,6 +236,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, bool has
         if (std::string wrong = def->apply(o, value); !wrong.empty()) return failure(wrong);
         given.push_back(def);
     }
+    if (!o.check_pack.empty()) return ParsedCommandLine{o, 0, ""};  // checks a folder and exits, in any build
     for (const OptionDef* def : given) {
         if (o.headless && def->mode == Mode::window) return failure(std::string(def->name) + " is not for --headless");
         if (!o.headless && def->mode == Mode::headless)

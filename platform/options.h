@@ -31,6 +31,7 @@ struct SdlOptions {
     bool android = false;
     bool mute = false;
     bool kiosk = false;  // turns the stored kiosk setting on
+    std::string language;  // sets the stored card language
     LogLevel log_level = LogLevel::error;
     std::string screenshot;  // PNG written after the last frame
     long long frames = -1;   // frames to run before exiting; -1: until quit
@@ -39,6 +40,7 @@ struct SdlOptions {
 
 struct ProgramOptions : SdlOptions {
     bool dump_lessons = false;  // print the lesson table and exit, in either mode
+    std::string check_pack;     // check a language pack's folder and exit
     bool headless = false;
     std::string script;     // --headless: the script file, "-" for standard input
     std::string prefs_dir;  // --headless: where prefs.json is kept; empty: in memory

@@ -28,6 +28,12 @@ float PrefStore::get_float(const std::string& key, float fallback) const {
     return fallback;
 }
 
+std::string PrefStore::get_string(const std::string& key, const std::string& fallback) const {
+    auto v = get(key);
+    if (v && std::holds_alternative<std::string>(*v)) return std::get<std::string>(*v);
+    return fallback;
+}
+
 const std::optional<PrefValue>& PrefStore::get(const PrefKey& key) const {
     if (key.store_ != this || key.version_ != version_) {
         key.value_ = get(key.name_);
@@ -72,6 +78,7 @@ float float_of(std::uint32_t u) {
 // back exactly; "value" is there for a person reading the file.
 nlohmann::json to_json(const PrefValue& v) {
     if (std::holds_alternative<std::int32_t>(v)) return {{"int", std::get<std::int32_t>(v)}};
+    if (std::holds_alternative<std::string>(v)) return {{"string", std::get<std::string>(v)}};
     float f = std::get<float>(v);
     char bits[16];
     std::snprintf(bits, sizeof bits, "%08x", bits_of(f));
@@ -80,6 +87,9 @@ nlohmann::json to_json(const PrefValue& v) {
     return j;
 }
 
+// A text preference is a short name (a language code), never a document.
+constexpr std::size_t kMaxPrefText = 256;
+
 std::optional<PrefValue> from_json(const nlohmann::json& j) {
     if (!j.is_object()) return std::nullopt;
     if (j.contains("int") && j["int"].is_number_integer()) {
@@ -87,6 +97,8 @@ std::optional<PrefValue> from_json(const nlohmann::json& j) {
         if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
         return static_cast<std::int32_t>(n);
     }
+    if (j.contains("string") && j["string"].is_string() && j["string"].get<std::string>().size() <= kMaxPrefText)
+        return j["string"].get<std::string>();
     if (j.contains("float_bits") && j["float_bits"].is_string()) {
         const std::string s = j["float_bits"];
         if (s.size() != 8 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
@@ -145,7 +157,7 @@ void FilePrefs::load() {
     std::map<std::string, PrefValue> loaded;
     std::string problem = read_prefs_text(*text, loaded, [&](const std::string& key) {
         error_("preferences file " + file_.string() + ": the value of \"" + key +
-               "\" is not {\"int\": 32-bit integer} or {\"float_bits\": 8 hex digits}; it is dropped");
+               "\" is not {\"int\": 32-bit integer}, {\"float_bits\": 8 hex digits} or {\"string\": text}; it is dropped");
     });
     if (problem.empty()) {
         for (auto& [k, v] : loaded) MemoryPrefs::set(k, v);

@@ -1,4 +1,4 @@
-// The preference store: 32-bit integers and floats under text keys.
+// The preference store: 32-bit integers, floats and short texts under text keys.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 
 namespace kc {
 
-using PrefValue = std::variant<std::int32_t, float>;
+using PrefValue = std::variant<std::int32_t, float, std::string>;
 
 class PrefStore;
 
@@ -42,6 +42,7 @@ public:
 
     std::int32_t get_int(const std::string& key, std::int32_t fallback) const;
     float get_float(const std::string& key, float fallback) const;
+    std::string get_string(const std::string& key, const std::string& fallback) const;
     // What get(key.name()) returns, without the lookup while nothing changed.
     const std::optional<PrefValue>& get(const PrefKey& key) const;
     float get_float(const PrefKey& key, float fallback) const;
@@ -67,8 +68,8 @@ private:
     std::map<std::string, PrefValue> values_;
 };
 
-// The preference file's text: an object of {"int": N} and {"float_bits":
-// "8 hex digits"} entries. Reading fills `values` with the good entries and
+// The preference file's text: an object of {"int": N}, {"float_bits":
+// "8 hex digits"} and {"string": "TEXT"} entries. Reading fills `values` with the good entries and
 // names each bad one through `bad_entry`; it returns why the text as a whole
 // cannot be read, or empty.
 std::string read_prefs_text(const std::string& text, std::map<std::string, PrefValue>& values,

@@ -402,6 +402,19 @@ bool RecordingStore::swap_in(const std::vector<std::pair<std::string, std::strin
     return true;
 }
 
+namespace {
+
+// A card's voice in a language pack is kept under the language's code
+// ("ur/cards/cow"): the key without it, or the key itself when it has none.
+std::string without_language(const std::string& key) {
+    auto slash = key.find('/');
+    const bool code = slash >= 2 && slash <= 3 &&
+                      std::all_of(key.begin(), key.begin() + long(slash), [](char c) { return c >= 'a' && c <= 'z'; });
+    return code ? key.substr(slash + 1) : key;
+}
+
+}  // namespace
+
 int RecordingStore::import_from(const fs::path& archive, const std::set<std::string>* playable) {
     auto refuse = [&](const std::string& why) {
         error_("refused to import " + archive.string() + ": " + why);
@@ -420,7 +433,7 @@ int RecordingStore::import_from(const fs::path& archive, const std::set<std::str
     for (auto& [name, data] : *entries) {
         std::string key = name.size() > 4 && name.ends_with(".wav") ? name.substr(0, name.size() - 4) : "";
         if (!valid_key(key)) return refuse("entry \"" + name + "\" is not named KEY.wav with a sound key");
-        if (playable && !playable->contains(key))
+        if (playable && !playable->contains(key) && !playable->contains(without_language(key)))
             return refuse("entry \"" + name + "\" is the voice of no card, line or letter of this app");
         if (!seen.insert(key).second) return refuse("entry \"" + name + "\" appears twice");
         auto clip = decode_wav(data, &why);

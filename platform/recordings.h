@@ -54,7 +54,8 @@ public:
     bool export_to(const std::filesystem::path& archive);
     // Checks the whole archive first (names, types, sizes, formats) and
     // writes nothing unless every entry passes. Given `playable`, the sound
-    // keys the scene can play, an entry for any other key is refused too.
+    // keys the scene can play, an entry for any other key is refused too (a
+    // key may carry a language pack's code in front: "ur/cards/cow").
     // Returns the count kept, or -1 after one error line naming the archive
     // and the entry.
     int import_from(const std::filesystem::path& archive, const std::set<std::string>* playable = nullptr);

@@ -46,9 +46,24 @@ public:
     const std::string& name() const { return name_; }
     const std::string& file() const { return file_; }
 
+    // One voice of what the sound says: a parent's recording under
+    // `recording_key` if there is one, else `file`.
+    struct Voice {
+        std::string recording_key;
+        std::string file;
+    };
+    // What playing it says, in order: its own file under its name, unless the
+    // card language chose other voices (two for two languages).
+    std::vector<Voice> voices() const {
+        if (voices_.empty()) return {{name_, file_}};
+        return voices_;
+    }
+    void set_voices(std::vector<Voice> voices) { voices_ = std::move(voices); }
+
 private:
     std::string name_;
     std::string file_;
+    std::vector<Voice> voices_;
 };
 
 // Base of every component: knows its node, and is alive while the node is.

@@ -8,6 +8,7 @@ namespace {
 
 std::string text_of(int value) { return std::to_string(value); }
 std::string text_of(float value) { return shortest(value); }
+std::string text_of(const char* value) { return value; }
 
 }  // namespace
 

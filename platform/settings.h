@@ -61,6 +61,21 @@ struct Setting {
     }
 };
 
+// A text setting (a language code): the table's type "string".
+template <>
+struct Setting<std::string> {
+    const char* key;
+    const char* fallback;
+    const char* range;
+    const char* meaning;
+
+    std::string read(const PrefStore& prefs) const { return prefs.get_string(key, fallback); }
+    std::string read(const Context& ctx) const { return read(ctx.prefs()); }
+    void write(PrefStore& prefs, const std::string& value) const { prefs.set(key, PrefValue(value)); }
+    void write(Context& ctx, const std::string& value) const { ctx.set_pref_string(key, value); }
+};
+using string = std::string;
+
 // A setting read on every frame: the store is asked again only after it has
 // changed.
 template <class T>

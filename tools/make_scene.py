@@ -972,6 +972,9 @@ def recorder_screen(record_paths, word_paths):
         key("close", 710, "Close", "voiceRecorder.close"),
         node("builtIn", [250, 270, 400, 50], shown=False, color="#8d6e63ff",
              text=text("Use the built-in voice", 24, "#ffffff"), button=button("voiceRecorder.use_built_in")),
+        # the walk through a level: record a card, keep it, and on to the next
+        node("next", [670, 270, 190, 50], color="#00897bff", text=text("Next card", 24, "#ffffff"),
+             button=button("voiceRecorder.next_card")),
     ])
     b = "recorder/box"
     fields = {"panel": "recorder", "title": f"{b}/title", "letter": f"{b}/letter", "message": f"{b}/message", "meter": [f"{b}/meter/seg{i}" for i in range(10)],
@@ -1240,6 +1243,82 @@ def add_games_and_book(sc, rows, nodes, levels, table, urdu, icons):
     nodes[at:at] = [game_board(sc), book, node("gameControl", controllers=[{"class": "findItGame", "fields": fields}])]
 
 
+# ---- card language: the words and voices of the language packs ---------------------------
+#
+# Every card word, level name and level title the packs translate, with its pack key: a card's
+# is its sound's key (cards/cow), a silent card's book/ and hint/ and its picture's name, a
+# level's menu/levelN and title/levelN. The cardLanguage controller sets them at run time;
+# content/lang/en/words.txt is the English pack, the scene's own words under the same keys.
+
+LANGUAGE_SWITCH = "level22/language"
+
+
+def card_key(c):
+    return "cards/" + Path(c["sound"]).stem if c["sound"] else None
+
+
+def language_texts(scene_nodes, table, rows):
+    """(text path, key) of every translated text, in document order, and the English words."""
+    keyed = {}
+    for ls in table.lessons + [table.book]:
+        for i, c in enumerate(ls.cards):
+            stem = Path(c["picture"]).stem
+            keyed[f"{ls.node}/panels/card{i}/word"] = card_key(c) or f"book/{stem}"
+            if not card_key(c):
+                keyed[f"{ls.node}/panels/card{i}/hint"] = f"hint/{stem}"
+        keyed[f"{ls.node}/title"] = f"title/level{ls.level}"
+    keyed["level20/title"] = "title/level20"
+    for r in rows:
+        if r["kind"] == "icon":
+            keyed[f"menu/levels/level{r['level']}/word"] = f"menu/level{r['level']}"
+    spoken = {c["word"]: card_key(c) for ls in table.lessons if ls.narrated and not ls.letters for c in ls.cards}
+    pairs, english = [], {}
+    for p, n in walk_paths(scene_nodes):
+        if "text" not in n:
+            continue
+        key = keyed.get(p)
+        if key is None and p.startswith("level20/gallery/strip/") and p.endswith("/word"):
+            key = spoken.get(n["text"]["value"])
+        if key is None:
+            continue
+        word = n["text"]["value"]
+        if english.setdefault(key, word) != word:
+            sys.exit(f"make_scene: {p} shows {word!r} under {key}, which another text shows as {english[key]!r}")
+        pairs.append((p, key))
+    for r in rows:
+        if r["kind"] == "intro":
+            english[f"intro/level{r['level']}"] = r["narration"]
+    return pairs, english
+
+
+def language_node(scene_nodes, sounds, table, rows):
+    pairs, english = language_texts(scene_nodes, table, rows)
+    voiced = [k for k in english if k in sounds]
+    return node("language", controllers=[{"class": "cardLanguage", "fields": {
+        "texts": [p for p, _ in pairs], "keys": " ".join(k for _, k in pairs),
+        "sounds": " ".join(sorted(voiced)), "label": LANGUAGE_SWITCH}}]), english
+
+
+def english_pack(english):
+    head = ["# The English pack: the scene's own words under the packs' keys, and its shipped sounds.",
+            "# Made by tools/make_scene.py; docs/language-packs.md has the format.",
+            "pack/name English", "pack/font sans", "pack/sounds ../../sounds", ""]
+    return "\n".join(head + [f"{k} {w}" for k, w in sorted(english.items())]) + "\n"
+
+
+def language_switch(corner):
+    """The grown-ups' switch of the card language, at the top right of the parents' corner, and the
+    import of a family's pack (kidcards-language.tar) in its Voices section."""
+    corner["children"].append(node("language", [1000, 6, 256, 88], color="#00897bff",
+                                   text=text("Card language\nEnglish", 24, "#ffffff"),
+                                   button=button("cardLanguage.switch_language")))
+    # in the Voices section, under the recordings' import
+    x, y = SECTION_X0 + 2 * (SECTION_W + SECTION_GAP), ROWS_Y[0]
+    corner["children"].append(node("importLanguage", [x + 16, y + 56 + 3 * 58, SECTION_W - 32, 48],
+                                   color="#00897bff", text=text("Add a language", 22, "#ffffff"),
+                                   button=button("cardLanguage.import_pack")))
+
+
 def splash(sc):
     return node("splash", [0, 0, W, H], color="#fff3e0", children=[
         node("picture", [440, 90, 400, 400], image=sc.pic("pictures/ui/splash.png")),
@@ -1291,11 +1370,14 @@ def build(rows, table):
     add_games_and_book(sc, rows, nodes, levels, table, urdu, icons)
     nodes += [time_limit(), explorer(table), sound_panel(sc), time_sign(sc), rest_screen(sc), gate_screen(sc), splash(sc)]
     nodes[-1:-1] = record_mode(nodes, urdu)
+    language_switch(levels[22])
+    language, english = language_node(nodes, sc.sounds, table, rows)
+    nodes[-1:-1] = [language]
     scene = {"design": {"width": W, "height": H}, "camera": {"orthographic_size": 5},
              "pictures": dict(sorted(sc.pictures.items())), "sounds": dict(sorted(sc.sounds.items())),
              "nodes": nodes}
     check(scene)
-    return scene
+    return scene, english
 
 
 def check(scene):
@@ -1306,7 +1388,7 @@ def check(scene):
             sys.exit(f"make_scene: two nodes at {p}")
         paths[p] = n
 
-    texts = {"ad_id", "banner_id", "inter_id", "reward_id", "is_test", "facebook_link", "youtube_link"}
+    texts = {"ad_id", "banner_id", "inter_id", "reward_id", "is_test", "facebook_link", "youtube_link", "keys", "sounds"}
     pictures = {"bg", "back", "cross", "tile"}
 
     def ref(v, where, kind):
@@ -1381,12 +1463,13 @@ def outputs(args):
     with open(MANIFEST, newline="", encoding="utf-8") as f:
         rows = list(csv.DictReader(f))
     table = Table(read_table(args), read_looks())
-    scene = build(rows, table)
+    scene, english = build(rows, table)
     script = every_level_script(scene, table)
     print(f"scene: {sum(1 for _ in walk_paths(scene['nodes']))} nodes, "
           f"{len(scene['pictures'])} pictures, {len(scene['sounds'])} sounds")
     return {Path(args.out): json.dumps(scene, ensure_ascii=False, indent=1) + "\n",
-            CONTENT / "scripts" / "every_level.script": script}
+            CONTENT / "scripts" / "every_level.script": script,
+            CONTENT / "lang" / "en" / "words.txt": english_pack(english)}
 
 
 def main():

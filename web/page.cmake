@@ -32,7 +32,10 @@ set_property(TARGET kidcards APPEND PROPERTY LINK_DEPENDS ${page}/pre.js ${page}
 # other pictures of pictures/ui, the bold font, the music, which starts only
 # at the first tap); then the rest (kidcards-rest.data, the levels). A file a
 # screen asks for before it has arrived is drawn or played once it has.
-set(KIDCARDS_FIRST_CONTENT scene.json scripts fonts/NotoSans-Regular.ttf pictures/ui/splash.png)
+# The packs' words are in the first package too: the card language is set
+# over the scene at its start.
+set(KIDCARDS_FIRST_CONTENT scene.json scripts fonts/NotoSans-Regular.ttf pictures/ui/splash.png
+    lang/en/words.txt lang/ur/words.txt)
 set(KIDCARDS_MENU_CONTENT pictures/ui/menu_bg.png pictures/skins/backdrop0.png pictures/skins/backdrop1.png
     pictures/skins/backdrop2.png pictures/skins/backdrop3.png pictures/skins/backdrop4.png
     pictures/skins/backdrop5.png pictures/icons pictures/ui fonts/NotoSans-Bold.ttf sounds/music)

@@ -14,5 +14,6 @@ void register_grown_up_settings(ClassRegistry& classes); // grown_up_settings.cp
 void register_voice_recorder(ClassRegistry& classes);    // voice_recorder.cpp
 void register_daily_limit(ClassRegistry& classes);       // daily_limit.cpp
 void register_exploration_log(ClassRegistry& classes);   // exploration_log.cpp
+void register_card_language(ClassRegistry& classes);     // card_language.cpp
 
 }  // namespace kc

@@ -11,6 +11,7 @@ void register_shell(ClassRegistry& classes) {
     register_voice_recorder(classes);
     register_daily_limit(classes);
     register_exploration_log(classes);
+    register_card_language(classes);
 }
 
 }  // namespace kc

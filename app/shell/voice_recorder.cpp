@@ -107,7 +107,8 @@ void voiceRecorder::name_card(const std::string& channel_path) {
 void voiceRecorder::open(const std::string& channel_path) {
     Node* channel = ctx().engine().scene().find(channel_path);
     if (!channel || !channel->audio || !channel->audio->clip) throw Stop("no sound channel at " + channel_path);
-    key_ = channel->audio->clip->name();
+    channel_ = channel_path;
+    key_ = channel->audio->clip->voices().back().recording_key;  // the chosen language's, the last of two
     take_ = {};
     listening_ = false;
     name_card(channel_path);
@@ -182,6 +183,18 @@ void voiceRecorder::close() {
     used();
 }
 
+void voiceRecorder::next_card() {
+    auto level_of = [](const std::string& path) { return path.substr(0, path.find('/')); };
+    for (int i = 0; i + 1 < recordButtons.length(); ++i) {
+        const Button* here = recordButtons[i].button.get();
+        if (!here || here->click.text != channel_) continue;
+        Node& next = recordButtons[i + 1];
+        if (level_of(next.path()) != level_of(recordButtons[i].path()) || !next.button || !next.button->click.text) break;
+        return open(*next.button->click.text);
+    }
+    say("That was the last card of this level.");
+}
+
 void voiceRecorder::export_all() { store().export_to(store().archive_path()); }
 
 void voiceRecorder::import_all() {
@@ -215,6 +228,7 @@ void voiceRecorder::register_class(ClassRegistry& classes) {
                     .op("discard", &voiceRecorder::discard)
                     .op("use_built_in", &voiceRecorder::use_built_in)
                     .op("close", &voiceRecorder::close)
+                    .op("next_card", &voiceRecorder::next_card)
                     .op("export_all", &voiceRecorder::export_all)
                     .op("import_all", &voiceRecorder::import_all)
                     .build());

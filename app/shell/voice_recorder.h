@@ -42,6 +42,8 @@ public:
     void discard();
     void use_built_in();
     void close();
+    // The walk through a level's cards: the recorder on the level's next card.
+    void next_card();
     void export_all();
     void import_all();
 
@@ -62,6 +64,7 @@ private:
     float last_used_ = 0;            // by the frame clock
     bool listening_ = false;
     std::string key_;
+    std::string channel_;  // the channel the recorder is open on
     Clip take_;
 };
 

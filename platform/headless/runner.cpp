@@ -22,6 +22,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/recordings_dir.h"
 #include "platform/regular_file.h"
+#include "platform/settings.h"
 
 namespace kc {
 
@@ -152,6 +153,7 @@ public:
         backend_.set_recordings(&recordings_);
         backend_.set_pref_folder(options.prefs_dir);
         engine_.set_always_tick(options.always_tick);
+        if (!options.language.empty()) settings::language.write(*prefs_, options.language);
     }
     ~Runner() { backend_.set_recordings(nullptr); }
     Runner(const Runner&) = delete;
@@ -315,12 +317,13 @@ const Verb kVerbs[] = {
          if (!node || !node->slider) throw ScriptError{"no slider at \"" + l.words[1] + "\""};
          r.engine().move_slider(*node->slider, v);
      }},
-    {"pref", "KEY int|float VALUE", "seed the preference store", 3, 3, false,
+    {"pref", "KEY int|float|string VALUE", "seed the preference store", 3, 3, false,
      [](Runner& r, const Line& l) {
          const auto& w = l.words;
          PrefValue value;
          if (w[2] == "int") value = parse_int(w[3]);
          else if (w[2] == "float") value = parse_float(w[3]);
+         else if (w[2] == "string") value = w[3];
          else throw ScriptError{"expected int or float, found \"" + w[2] + "\""};
          if (l.live) {
              r.prefs().set(w[1], value);
@@ -461,6 +464,7 @@ int run_headless(const ProgramOptions& options, const char* argv0, const ClassRe
     run.scene_file = options.scene_file;
     run.setup = setup;
     run.prefs_dir = options.prefs_dir;
+    run.language = options.language;
     if (run.scene_file.empty()) {
         // Only the shipped scene needs the content folder: a headless run draws nothing.
         try {

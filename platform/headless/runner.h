@@ -25,6 +25,7 @@ struct RunnerOptions {
     bool always_tick = false;
     // Called after every frame a script runs (tests look at the scene).
     std::function<void(Engine&)> after_frame;
+    std::string language;  // --language: written to the store before the program starts
 };
 
 // Returns the exit status: 0, 1 when the scene cannot be loaded, 2 for a

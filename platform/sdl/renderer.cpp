@@ -1,5 +1,7 @@
 #include "platform/sdl/renderer.h"
 
+#include "platform/language_pack.h"
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -466,16 +468,12 @@ const SceneRenderer::TextTexture* SceneRenderer::text_texture(const TextStyle& s
         it->second.drawn = frame_;
         return it->second.texture ? &it->second : nullptr;
     }
-    if (fonts_.pending(face_of(style), style.rtl)) return nullptr;  // drawn once its font has arrived
+    if (fonts_.pending(face_of(style), style.rtl) ||
+        (has_arabic_letter(style.value) && fonts_.pending(Face::urdu, true)))
+        return nullptr;  // drawn once its font has arrived
     TextTexture& out = texts_[key];
     out.drawn = frame_;
-    TTF_Font* font = fonts_.get(face_of(style), pixels, style.rtl);
-    if (!font) return nullptr;
-    TTF_SetFontWrappedAlign(font, style.align == "left"    ? TTF_WRAPPED_ALIGN_LEFT
-                                  : style.align == "right" ? TTF_WRAPPED_ALIGN_RIGHT
-                                                           : TTF_WRAPPED_ALIGN_CENTER);
-    SDL_Color c{style.color.r, style.color.g, style.color.b, style.color.a};
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, style.value.c_str(), c, Uint32(wrap));
+    SDL_Surface* surface = render_text(fonts_, style, pixels, wrap);
     if (!surface) {
         log_->error("cannot draw the text \"" + style.value + "\": " + TTF_GetError());
         return nullptr;
@@ -486,6 +484,69 @@ const SceneRenderer::TextTexture* SceneRenderer::text_texture(const TextStyle& s
     if (out.texture) text_bytes_ += std::size_t(out.w) * std::size_t(out.h) * 4;
     SDL_FreeSurface(surface);
     return out.texture ? &out : nullptr;
+}
+
+namespace {
+
+SDL_Surface* render_line(Fonts& fonts, const TextStyle& style, const std::string& line, int pixels, int wrap) {
+    // A line in the Arabic script (a card's Urdu word) is drawn with the
+    // Nastaliq face, right to left, whatever face the text's style names.
+    bool arabic = style.font != "urdu" && has_arabic_letter(line);
+    if (arabic) {
+        // a little under the size whose lines are as tall as the style's own
+        // face's, so that an Urdu word takes the room of an English one
+        // (Nastaliq's tall letters make its lines twice as high at the same
+        // size, and a few reach past them)
+        TTF_Font* own = fonts.get(face_of(style), pixels, false);
+        TTF_Font* urdu = own ? fonts.get(Face::urdu, pixels, true) : nullptr;
+        if (own && urdu && TTF_FontHeight(urdu) > 0)
+            pixels = std::max(1, int(std::lround(0.9 * pixels * TTF_FontHeight(own) / TTF_FontHeight(urdu))));
+    }
+    Face face = arabic ? Face::urdu : face_of(style);
+    TTF_Font* font = fonts.get(face, pixels, arabic || style.rtl);
+    if (!font) return nullptr;
+    TTF_SetFontWrappedAlign(font, style.align == "left"    ? TTF_WRAPPED_ALIGN_LEFT
+                                  : style.align == "right" ? TTF_WRAPPED_ALIGN_RIGHT
+                                                           : TTF_WRAPPED_ALIGN_CENTER);
+    SDL_Color c{style.color.r, style.color.g, style.color.b, style.color.a};
+    return TTF_RenderUTF8_Blended_Wrapped(font, line.c_str(), c, Uint32(wrap));
+}
+
+}  // namespace
+
+SDL_Surface* render_text(Fonts& fonts, const TextStyle& style, int pixels, int wrap) {
+    if (style.font == "urdu" || !has_arabic_letter(style.value))
+        return render_line(fonts, style, style.value, pixels, wrap);
+    // Lines of two scripts (English over Urdu): each drawn in its own face, stacked.
+    std::vector<SDL_Surface*> lines;
+    int w = 0, h = 0;
+    for (std::size_t start = 0; start <= style.value.size();) {
+        auto end = std::min(style.value.find('\n', start), style.value.size());
+        SDL_Surface* s = render_line(fonts, style, style.value.substr(start, end - start), pixels, wrap);
+        if (s) {
+            lines.push_back(s);
+            w = std::max(w, s->w);
+            h += s->h;
+        }
+        start = end + 1;
+    }
+    // clear space above and below, so that the two lines shrunk into a box
+    // meant for one keep clear of what frames it
+    const int pad = lines.size() > 1 ? h / 8 : 0;
+    SDL_Surface* all = w > 0 ? SDL_CreateRGBSurfaceWithFormat(0, w, h + 2 * pad, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    if (all) SDL_FillRect(all, nullptr, 0);
+    int y = pad;
+    for (SDL_Surface* s : lines) {
+        if (all) {
+            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+            int x = style.align == "left" ? 0 : style.align == "right" ? w - s->w : (w - s->w) / 2;
+            SDL_Rect at{x, y, s->w, s->h};
+            SDL_BlitSurface(s, nullptr, all, &at);
+        }
+        y += s->h;
+        SDL_FreeSurface(s);
+    }
+    return all;
 }
 
 void SceneRenderer::label(const std::string& text, const Box& box, float size, Color color, Face face) {

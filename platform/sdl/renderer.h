@@ -55,6 +55,12 @@ private:
     std::map<Face, bool> reported_;
 };
 
+// The text's surface as the renderer draws it, wrapped at `wrap` pixels. A
+// line in the Arabic script (a card's Urdu word) is drawn with the Nastaliq
+// face right to left, whatever face the style names; lines of two scripts
+// (English over Urdu) each in their own, stacked. Null when nothing draws.
+SDL_Surface* render_text(Fonts& fonts, const TextStyle& style, int pixels, int wrap);
+
 class SceneRenderer {
 public:
     SceneRenderer(SDL_Renderer* renderer, std::string content_dir, const StderrLog& log);

@@ -230,6 +230,7 @@ SdlApp::Impl::Impl(const SdlOptions& o, const std::string& content, const ClassR
     voice = std::make_unique<SdlVoiceInput>(log, *audio);
     backend->attach_voice(recordings.get(), voice.get());
     if (options.kiosk) settings::kiosk.write(*prefs, 1);
+    if (!options.language.empty()) settings::language.write(*prefs, options.language);
     engine = std::make_unique<Engine>(*backend, *prefs, classes, std::move(setup));
     backend->attach(*engine);
     load_while_opening_window();

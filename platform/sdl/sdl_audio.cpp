@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "platform/content_arrival.h"
@@ -43,6 +44,7 @@ SdlAudio::~SdlAudio() {
     if (!open_) return;
     Mix_HaltChannel(-1);
     drop_recordings();
+    drop_joined();
     if (take_) Mix_FreeChunk(take_);
     for (auto& [file, d] : chunks_)
         if (d.chunk) Mix_FreeChunk(d.chunk);
@@ -52,6 +54,7 @@ SdlAudio::~SdlAudio() {
 
 void SdlAudio::reset() {
     if (open_) Mix_HaltChannel(-1);
+    drop_joined();
     voices_.clear();
     waiting_.clear();
     ahead_.clear();
@@ -159,17 +162,27 @@ void SdlAudio::play(const AudioChannel& channel, const std::string& base_dir, Re
             return;
         }
     }
-    const std::string& file = channel.clip->file();
-    Mix_Chunk* c = recordings ? recording(*recordings, channel.clip->name()) : nullptr;
-    if (!c) {
-        std::string path = file.starts_with('/') ? file : base_dir + "/" + file;
-        if (content_pending(path) && !chunks_.contains(path)) {
-            Mix_HaltChannel(v.mixer);  // as a sound that starts would
-            waiting_[&channel] = Waiting{base_dir, recordings};
-            return;
+    // Each voice is copied out as soon as it is decoded: decoding the next
+    // may let the budget free it.
+    std::string said;
+    Mix_Chunk* c = nullptr;
+    const std::vector<Sound::Voice> voices = channel.clip->voices();
+    for (const Sound::Voice& part : voices) {
+        Mix_Chunk* one = recordings ? recording(*recordings, part.recording_key) : nullptr;
+        if (!one) {
+            const std::string& file = part.file;
+            std::string path = file.starts_with('/') ? file : base_dir + "/" + file;
+            if (content_pending(path) && !chunks_.contains(path)) {
+                Mix_HaltChannel(v.mixer);  // as a sound that starts would
+                waiting_[&channel] = Waiting{base_dir, recordings};
+                return;
+            }
+            one = chunk(path);
         }
-        c = chunk(path);
+        if (voices.size() == 1) c = one;
+        else if (one) said += std::string(reinterpret_cast<const char*>(one->abuf), one->alen) + std::string(kPauseBytes, '\0');
     }
+    if (voices.size() > 1 && !said.empty()) c = joined(channel, said);
     if (!c) return;
     apply_volume(v, mixer_volume(channel.volume()));
     Mix_PlayChannel(v.mixer, c, channel.loop ? -1 : 0);
@@ -199,6 +212,27 @@ bool SdlAudio::decode_ahead() {
     ahead_.pop_back();
     if (!chunks_.contains(path)) chunk(path);
     return true;
+}
+
+Mix_Chunk* SdlAudio::joined(const AudioChannel& channel, const std::string& bytes) {
+    Mix_Chunk*& held = joined_[&channel];
+    if (held) Mix_FreeChunk(held);  // it could only be playing on this channel, which now says the new one
+    held = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+    Uint8* buffer = held ? static_cast<Uint8*>(SDL_malloc(bytes.size())) : nullptr;
+    if (!buffer) {
+        SDL_free(held);
+        held = nullptr;
+        return nullptr;
+    }
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    *held = Mix_Chunk{1, buffer, static_cast<Uint32>(bytes.size()), MIX_MAX_VOLUME};
+    return held;
+}
+
+void SdlAudio::drop_joined() {
+    for (auto& [channel, c] : joined_)
+        if (c) Mix_FreeChunk(c);
+    joined_.clear();
 }
 
 void SdlAudio::play_arrived() {

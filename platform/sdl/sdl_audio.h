@@ -75,6 +75,13 @@ private:
     Mix_Chunk* recording(RecordingStore& store, const std::string& key);
     void drop_recordings();
     void queue_neighbours(const AudioChannel& channel, const std::string& base_dir, RecordingStore* recordings);
+    // Two languages' voices said one after the other, as one sound of the
+    // channel's own (replaced by its next).
+    Mix_Chunk* joined(const AudioChannel& channel, const std::string& bytes);
+    void drop_joined();
+    std::unordered_map<const AudioChannel*, Mix_Chunk*> joined_;
+    // A third of a second between the two (16-bit mono at the device's rate).
+    static constexpr std::size_t kPauseBytes = kDeviceRate / 3 * 2;
 
     const StderrLog* log_;
     bool mute_;

@@ -32,6 +32,23 @@ TEST(CommandLine, OneTableReadsBothModes) {
     ASSERT_TRUE(no_window.options) << no_window.message;
 }
 
+TEST(CommandLine, TheLanguageStartsEitherModeAndAPackIsCheckedInAnyBuild) {
+    auto window = parse({"--language", "en+ur"});
+    ASSERT_TRUE(window.options) << window.message;
+    EXPECT_EQ(window.options->language, "en+ur");
+    auto headless = parse({"--headless", "--script", "-", "--language", "ur"}, false);
+    ASSERT_TRUE(headless.options) << headless.message;
+    EXPECT_EQ(headless.options->language, "ur");
+    for (const char* bad : {"../ur", "UR", "en+"}) {
+        auto p = parse({"--language", bad});
+        EXPECT_FALSE(p.options) << bad;
+        EXPECT_NE(p.message.find("--language takes a pack's folder name"), std::string::npos) << p.message;
+    }
+    auto check = parse({"--check-pack", "content/lang/ur", "--content", "c"}, false);
+    ASSERT_TRUE(check.options) << check.message;
+    EXPECT_EQ(check.options->check_pack, "content/lang/ur");
+}
+
 TEST(CommandLine, RefusesAnOptionOfTheOtherModeWithStatusTwo) {
     struct Case {
         std::vector<const char*> args;

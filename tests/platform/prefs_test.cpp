@@ -63,6 +63,22 @@ TEST_F(FilePrefsTest, ValuesSurviveWithTheirExactBits) {
     EXPECT_TRUE(errors_.empty());
 }
 
+TEST_F(FilePrefsTest, ATextValueSurvivesAndAnOverlongOneIsDropped) {
+    {
+        FilePrefs prefs(file(), sink());
+        prefs.set("language", std::string("en+ur"));
+        prefs.flush();
+    }
+    EXPECT_EQ(FilePrefs(file(), sink()).get_string("language", "en"), "en+ur");
+    EXPECT_EQ(FilePrefs(file(), sink()).get_int("language", 3), 3);  // a text is no number
+    std::ofstream(file()) << R"({"language": {"string": ")" << std::string(300, 'x') << R"("}, "kiosk": {"int": 1}})";
+    FilePrefs long_text(file(), sink());
+    EXPECT_EQ(long_text.get_string("language", "en"), "en");
+    EXPECT_EQ(long_text.get_int("kiosk", 0), 1);
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("\"language\""), std::string::npos) << errors_[0];
+}
+
 TEST_F(FilePrefsTest, WritesAreCoalescedUntilFlushAndFlushedOnDestruction) {
     {
         FilePrefs prefs(file(), sink());

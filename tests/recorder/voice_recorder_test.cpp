@@ -13,6 +13,7 @@
 
 #include "app/app.h"
 #include "platform/headless/runner.h"
+#include "platform/recordings.h"
 #include "platform/voice.h"
 #include "tests/support/trace_run.h"
 
@@ -87,6 +88,77 @@ TEST_F(Recorder, ATakeKeptOnTheThirdAnimalCardStaysAfterARestartUntilTheBuiltInV
     EXPECT_FALSE(fs::exists(kept));
 }
 
+TEST_F(Recorder, InUrduATakeIsTheUrduVoiceOfItsCardAndTheArchiveCarriesIt) {
+    auto tar = (root / "all.tar").string();
+    auto r = run("pref language string ur\n" + at_third_animal() + "capture " + (root / "voice.wav").string() +
+                 "\nclick level6/panels/card2/record\ntick\nclick recorder/box/record\ntick 2\n"
+                 "click recorder/box/keep\ntick\nclick recorder/box/close\nrecordings export " +
+                 tar + "\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(contains(r.lines, "log info kept the recording of ur/cards/goat (1.10 s)"));
+    EXPECT_TRUE(fs::exists(root / "recordings/ur/cards/goat.wav"));
+    EXPECT_FALSE(fs::exists(root / "recordings/cards/goat.wav")) << "the English voice is left alone";
+    fs::remove_all(root / "recordings");
+    r = run("recordings import " + tar + "\n");
+    EXPECT_TRUE(contains(r.lines, "log info imported 1 recordings from " + tar));
+    EXPECT_TRUE(fs::exists(root / "recordings/ur/cards/goat.wav"));
+}
+
+TEST_F(Recorder, APackImportedFromATarIsCheckedWholeAndThenShown) {
+    std::string wav = encode_wav(Clip{44100, std::vector<float>(22050, 0.1f)});
+    const std::string words = "pack/name Français\ncards/cow Vache\n";
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> entries;
+        const char* error;  // empty: imported
+    };
+    const std::vector<Case> cases = {
+        {{{"fr/words.txt", words}, {"../fr/sounds/cards/cow.wav", wav}},
+         "entry \"../fr/sounds/cards/cow.wav\" is outside the folder fr"},
+        {{{"fr/words.txt", words}, {"de/sounds/cards/cow.wav", wav}},
+         "entry \"de/sounds/cards/cow.wav\" is outside the folder fr"},
+        {{{"fr/words.txt", words}, {"fr/sounds/cards/cow.ogg", "OggS"}}, "is not words.txt or sounds/KEY.wav"},
+        {{{"fr/words.txt", words}, {"fr/sounds/cards/../../x.wav", wav}}, "is not words.txt or sounds/KEY.wav"},
+        {{{"fr/words.txt", words}, {"fr/sounds/cards/cow.wav", "RIFF...."}}, "entry \"fr/sounds/cards/cow.wav\": "},
+        {{{"fr/words.txt", words + "cards/dog\n"}}, "fr/words.txt:3: a line is KEY WORD"},
+        {{{"fr/sounds/cards/cow.wav", wav}}, "it has no fr/words.txt"},
+        {{{"en/words.txt", words}}, "the first entry is not in a language's folder"},
+        {{{"fr/words.txt", words}, {"fr/sounds/cards/cow.wav", wav}}, ""},
+    };
+    const fs::path tar = root / "kidcards-language.tar";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entries.back().first);
+        std::ofstream(tar, std::ios::binary) << make_tar(c.entries);
+        auto r = run("pref language string fr\nwait 0.1\ncall cardLanguage.import_pack\ntick\n");
+        ASSERT_EQ(r.status, 0) << r.errors;
+        if (*c.error) {
+            bool refused = std::any_of(r.lines.begin(), r.lines.end(), [&](const std::string& l) {
+                return l.starts_with("log error cannot import the language pack " + tar.string() + ": ") &&
+                       l.find(c.error) != std::string::npos;
+            });
+            EXPECT_TRUE(refused) << c.error;
+            EXPECT_FALSE(fs::exists(root / "lang" / "fr")) << "nothing written";
+            continue;
+        }
+        EXPECT_TRUE(contains(r.lines, "log info imported the language pack fr from " + tar.string()));
+        EXPECT_TRUE(contains(r.lines, "text level6/panels/card0/word Vache"));
+        EXPECT_TRUE(fs::exists(root / "lang/fr/sounds/cards/cow.wav"));
+        // kept for the next start, and found there
+        r = run("pref language string fr\nwait 0.1\n");
+        EXPECT_TRUE(contains(r.lines, "text level6/panels/card0/word Vache"));
+    }
+}
+
+TEST_F(Recorder, NextCardWalksThroughTheLevelsCardsToItsLast) {
+    auto r = run(at_third_animal() +
+                 "click level6/panels/card2/record\ntick\nclick recorder/box/next\ntick\n"
+                 "call voiceRecorder.open audio/animals/9\nclick recorder/box/next\ntick\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(contains(r.lines, "text recorder/box/title Your voice for Goat"));
+    EXPECT_TRUE(contains(r.lines, "text recorder/box/title Your voice for Sheep"));
+    EXPECT_TRUE(contains(r.lines, "text recorder/box/message That was the last card of this level."));
+    EXPECT_FALSE(contains(r.lines, "text recorder/box/title Your voice for Lion")) << "the walk stays in its level";
+}
+
 TEST_F(Recorder, TheTitleNamesTheCardByTheWordItShows) {
     const std::pair<const char*, const char*> cards[] = {
         {"audio/colorsViewr/0", "Your voice for Red"},
@@ -157,8 +229,9 @@ TEST_F(Recorder, RecordModeEndsWithTheGrownUpsVisit) {
 TEST_F(Recorder, ABrokenRecordingPlaysTheShippedSoundWithOneErrorLine) {
     fs::create_directories(root / "recordings/cards");
     std::ofstream(root / "recordings/cards/goat.wav") << "not a sound";
-    auto r = run("wait 1.5\nclick menu/levels/level6\ntick\nclick level6/b\ntick\nclick level6/b\ntick\n"
-                 "click level6/b1\ntick\nclick level6/b\ntick\n");
+    auto r =
+        run("wait 1.5\nclick menu/levels/level6\ntick\nclick level6/b\ntick\nclick level6/b\ntick\n"
+            "click level6/b1\ntick\nclick level6/b\ntick\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     int errors = 0, plays = 0;
     for (auto& l : r.lines) {

@@ -87,8 +87,10 @@ protected:
     // The channel's clip as the mixer decodes it for the device (open while the app is).
     static Samples decoded_clip(SdlApp& app, const std::string& channel) {
         const Scene& scene = app.engine().scene();
-        const Sound* clip = scene.find(channel)->audio->clip;
-        Mix_Chunk* chunk = Mix_LoadWAV((scene.base_dir + "/" + clip->file()).c_str());
+        return decoded_file(scene.base_dir + "/" + scene.find(channel)->audio->clip->file());
+    }
+    static Samples decoded_file(const std::string& file) {
+        Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
         if (!chunk) return {};
         const auto* pcm = reinterpret_cast<const std::int16_t*>(chunk->abuf);
         Samples out(pcm, pcm + chunk->alen / 2);
@@ -135,6 +137,50 @@ TEST_F(CardTap, ATapOnTheFirstAnimalCardSaysItsWord) {
         if (c.tap) EXPECT_GT(match, 0.99);
         else EXPECT_LT(match, 0.9);
     }
+}
+
+TEST_F(CardTap, InBothLanguagesATapSaysTheEnglishWordThenTheUrduOne) {
+    std::ofstream(root / "data/Kidcards/kidcards/prefs.json")
+        << R"({"musicVol": {"float_bits": "00000000"}, "language": {"string": "en+ur"}})";
+    setenv("SDL_DISKAUDIOFILE", (root / "both.raw").c_str(), 1);
+    SdlOptions options;
+    options.frames = 330;
+    options.clicks.push_back(ScriptedClick{"menu/levels/level6", 90});
+    options.clicks.push_back(ScriptedClick{"level6/panels/card0/say", 180});
+    Samples english, urdu;
+    {
+        SdlApp app(options, KIDCARDS_CONTENT_DIR, app_classes(), install_app_services);
+        ASSERT_EQ(app.run(), 0);
+        auto voices = app.engine().scene().sounds.at("cards/cow")->voices();
+        ASSERT_EQ(voices.size(), 2u);
+        english = decoded_clip(app, "audio/animals/0");
+        urdu = decoded_file(voices[1].file);
+    }
+    ASSERT_GT(urdu.size(), std::size_t(SdlAudio::kDeviceRate / 4));
+    const Samples out = speaker("both.raw");
+    EXPECT_GT(best_match(out, english), 0.99);
+    EXPECT_GT(best_match(out, urdu), 0.99);
+}
+
+TEST_F(CardTap, TheCornersLanguageButtonTakesAPressAndTheCardsFollowAtOnce) {
+    setenv("SDL_DISKAUDIOFILE", (root / "switch.raw").c_str(), 1);
+    SdlOptions options;
+    options.frames = 160;
+    options.clicks.push_back(ScriptedClick{"level22/language", 150});
+    {
+        SdlApp app(options, KIDCARDS_CONTENT_DIR, app_classes(), install_app_services);
+        Engine& engine = app.engine();
+        app.run(100);  // past the splash; the corner opened as the gate would
+        Controller* menu = engine.find_one("MainMenuManager");
+        ASSERT_NE(menu, nullptr);
+        engine.call(*menu, engine.classes().find("MainMenuManager")->op_index("LevelSelection22"), {});
+        ASSERT_EQ(app.run(), 0);
+        EXPECT_EQ(engine.scene().find("level22/language")->text->style().value, "Card language\nاردو");
+        EXPECT_EQ(engine.scene().find("level6/panels/card7/word")->text->style().value, "بلی");
+    }
+    std::ifstream in(root / "data/Kidcards/kidcards/prefs.json");
+    std::string kept((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(kept.find(R"("string": "ur")"), std::string::npos) << kept;
 }
 
 TEST_F(CardTap, InRecordModeAPressOnACardsBadgeOpensTheRecorderOnThatCard) {

@@ -25,6 +25,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "app/app.h"
 #include "app/lessons/find_it_game.h"
@@ -32,8 +33,10 @@
 #include "app/lessons/stickers.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/language_pack.h"
 #include "platform/layout.h"
 #include "platform/sdl/renderer.h"
+#include "platform/settings.h"
 #include "tests/support/trace_run.h"
 
 namespace kc::testkit {
@@ -153,21 +156,36 @@ public:
     }
 
 private:
+    // How many lines the longest of the text's own lines wraps onto, and the
+    // height two lines of its face take.
+    std::pair<int, int> wrapped_lines(const TextStyle& style, int pixels, int wrap) {
+        int lines = 0, two = 0;
+        for (std::size_t start = 0; start <= style.value.size();) {
+            auto end = std::min(style.value.find('\n', start), style.value.size());
+            TextStyle line = style;
+            line.value = style.value.substr(start, end - start);
+            // an Urdu line is drawn as tall as a line of the style's own face (render_text)
+            TTF_Font* font = fonts_.get(face_of(style), pixels, style.rtl);
+            SDL_Surface* s = font ? render_text(fonts_, line, pixels, wrap) : nullptr;
+            if (s) {
+                const int height = TTF_FontHeight(font), skip = std::max(1, TTF_FontLineSkip(font));
+                lines = std::max(lines, 1 + std::max(0, int(std::lround(float(s->h - height) / float(skip)))));
+                two = std::max(two, height + skip);
+                SDL_FreeSurface(s);
+            }
+            start = end + 1;
+        }
+        return {lines, two};
+    }
+
     Rendered render(const TextStyle& style, int pixels, int wrap) {
         Rendered r;
-        TTF_Font* font = fonts_.get(face_of(style), pixels, style.rtl);
-        if (!font) return r;
-        TTF_SetFontWrappedAlign(font, style.align == "left"    ? TTF_WRAPPED_ALIGN_LEFT
-                                      : style.align == "right" ? TTF_WRAPPED_ALIGN_RIGHT
-                                                               : TTF_WRAPPED_ALIGN_CENTER);
-        SDL_Surface* raw = TTF_RenderUTF8_Blended_Wrapped(font, style.value.c_str(), {0, 0, 0, 255}, Uint32(wrap));
+        SDL_Surface* raw = render_text(fonts_, style, pixels, wrap);
         if (!raw) return r;
         SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
         SDL_FreeSurface(raw);
         r.w = s->w, r.h = s->h;
-        const int height = TTF_FontHeight(font), skip = std::max(1, TTF_FontLineSkip(font));
-        r.lines = 1 + std::max(0, int(std::lround(float(s->h - height) / float(skip))));
-        r.two_lines = height + skip;
+        std::tie(r.lines, r.two_lines) = wrapped_lines(style, pixels, wrap);
         int x0 = s->w, y0 = s->h, x1 = 0, y1 = 0;
         for (int y = 0; y < s->h; ++y) {
             const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
@@ -350,7 +368,9 @@ std::vector<std::string> layout_faults(const Scene& scene, Measure& measure, Win
                 faults.push_back(n.path() + ": \"" + value + "\" drawn at " + box_text(t.ink) + ", closer than " +
                                  std::to_string(std::lround(margin)) + " to the edge of " + tile.d->p->node->path() +
                                  " " + box_text(tile.picture ? tile.d->picture : tile.d->p->box) + at);
-            if (sizes) sizes->push_back(TextSize{role_of(n) + at, n.path(), t.size});
+            // English over Urdu shrinks with its box's height, as two lines in a box of one must
+            if (sizes && n.text->style().value.find('\n') == std::string::npos)
+                sizes->push_back(TextSize{role_of(n) + at, n.path(), t.size});
         }
         // a tile (a stretched picture, or a fill) that is a button, on a panel or a background
         if (n.button && ((d.mask && !n.image->preserve_aspect) || n.color.a > 0)) {
@@ -427,6 +447,7 @@ protected:
     void add(const std::string& fault) {
         if (seen_.insert(fault).second) faults_.push_back(fault);
     }
+    void check_every_screen(const std::string& language);
     std::string report() const {
         std::string out;
         for (const std::string& f : faults_) out += f + "\n";
@@ -443,7 +464,9 @@ protected:
     std::vector<TextSize> sizes_;
 };
 
-TEST_F(LayoutCheck, EveryScreenOfTheShippedSceneShowsEveryTextAndPictureWhole) {
+// Every screen of the shipped scene in the card language `language`.
+void LayoutCheck::check_every_screen(const std::string& language) {
+    settings::language.write(prefs_, language);
     load(kContent + "/scene.json");
     frames(100);  // past the splash
     check("menu");
@@ -515,9 +538,18 @@ TEST_F(LayoutCheck, EveryScreenOfTheShippedSceneShowsEveryTextAndPictureWhole) {
     check("rest/choice");
     screens += 3;
     check_sizes();
-    std::cout << "layout check: " << screens << " screens, " << faults_.size() << " faults\n";
+    std::cout << "layout check (" << language << "): " << screens << " screens, " << faults_.size() << " faults\n";
     EXPECT_TRUE(faults_.empty()) << report();
 }
+
+TEST_F(LayoutCheck, EveryScreenOfTheShippedSceneShowsEveryTextAndPictureWhole) { check_every_screen("en"); }
+
+// The other card languages the packs ship: Urdu, and English over Urdu.
+class ShippedLayout : public LayoutCheck, public ::testing::WithParamInterface<const char*> {};
+TEST_P(ShippedLayout, EveryScreenShowsEveryTextAndPictureWhole) { check_every_screen(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(CardLanguages, ShippedLayout, ::testing::Values("ur", "en+ur"), [](const auto& info) {
+    return std::string(info.param) == "ur" ? std::string("Urdu") : std::string("Both");
+});
 
 // Each fixture's faults at the design size: every one expected is found, and nothing else.
 TEST_F(LayoutCheck, FindsWhatIsHiddenWrappedShrunkOrCrowded) {

@@ -1,0 +1,106 @@
+#include "platform/sdl/pack_check.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/language_pack.h"
+#include "platform/voice.h"
+
+namespace kc {
+
+namespace {
+
+constexpr double kLoudnessBand = 1.0;  // LU either side of the voices' loudness
+
+// The code points of UTF-8 text (already checked when the pack was read).
+std::vector<char32_t> code_points(const std::string& s) {
+    std::vector<char32_t> out;
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int extra = c < 0x80 ? 0 : c < 0xe0 ? 1 : c < 0xf0 ? 2 : 3;
+        char32_t cp = extra == 0 ? c : c & (0x3f >> extra);
+        for (int k = 1; k <= extra && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3f);
+        out.push_back(cp);
+        i += extra + 1;
+    }
+    return out;
+}
+
+std::optional<Clip> decode(const std::filesystem::path& file) {
+    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    if (!chunk) return std::nullopt;
+    Clip clip;
+    const auto* samples = reinterpret_cast<const Sint16*>(chunk->abuf);
+    for (Uint32 i = 0; i < chunk->alen / 2; ++i) clip.samples.push_back(samples[i] / 32768.f);
+    Mix_FreeChunk(chunk);
+    return clip;
+}
+
+void check_sounds(const LanguagePack& pack, std::ostream& out) {
+    for (const auto& [key, word] : pack.words) {
+        auto file = pack.sound(key);
+        if (!file) continue;
+        auto clip = decode(*file);
+        if (!clip) {
+            out << pack.code << ": the sound of " << key << " (" << file->string()
+                << ") does not decode: " << Mix_GetError() << "\n";
+            continue;
+        }
+        double lufs = integrated_loudness(*clip);
+        if (!(std::fabs(lufs - kVoiceLoudness) <= kLoudnessBand))
+            out << pack.code << ": the sound of " << key << " is at " << std::lround(lufs * 10) / 10.0
+                << " LUFS, not within " << kLoudnessBand << " LU of " << kVoiceLoudness << "\n";
+    }
+}
+
+void check_font(const LanguagePack& pack, const std::string& content_dir, std::ostream& out) {
+    std::string file =
+        content_dir + "/fonts/" + (pack.font == "urdu" ? "NotoNastaliqUrdu-Regular.ttf" : "NotoSans-Regular.ttf");
+    TTF_Font* font = TTF_OpenFont(file.c_str(), 24);
+    if (!font) {
+        out << pack.code << ": cannot open the font " << file << ": " << TTF_GetError() << "\n";
+        return;
+    }
+    for (const auto& [key, word] : pack.words)
+        for (char32_t cp : code_points(word))
+            if (cp > ' ' && !TTF_GlyphIsProvided32(font, cp)) {
+                out << pack.code << ": the font " << pack.font << " cannot draw the word of " << key << " (U+"
+                    << std::hex << std::uppercase << static_cast<unsigned>(cp) << std::dec << ")\n";
+                break;
+            }
+    TTF_CloseFont(font);
+}
+
+}  // namespace
+
+int check_pack(const std::string& pack_dir, const std::string& content_dir, std::ostream& out) {
+    std::string why;
+    auto pack = read_pack(pack_dir, &why);
+    auto english = read_pack(content_dir + "/lang/en", &why);
+    if (!pack || !english) {
+        out << "error: " << why << "\n";
+        return 1;
+    }
+    auto missing = missing_from(*pack, *english);
+    for (const auto& line : missing) out << line << "\n";
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (SDL_Init(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 2048) == 0) {
+        check_sounds(*pack, out);
+        Mix_CloseAudio();
+    } else {
+        out << "warning: no sound device to decode with (" << SDL_GetError() << "); loudness not checked\n";
+    }
+    if (TTF_Init() == 0) {
+        check_font(*pack, content_dir, out);
+        TTF_Quit();
+    }
+    SDL_Quit();
+    out << pack->code << ": " << pack->words.size() << " words, " << missing.size() << " missing\n";
+    return missing.empty() ? 0 : 1;
+}
+
+}  // namespace kc
