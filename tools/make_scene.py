@@ -1308,15 +1308,18 @@ def english_pack(english):
 
 def language_switch(corner):
     """The grown-ups' switch of the card language, at the top right of the parents' corner, and the
-    import of a family's pack (kidcards-language.tar) in its Voices section."""
-    corner["children"].append(node("language", [1000, 6, 256, 88], color="#00897bff",
-                                   text=text("Card language\nEnglish", 24, "#ffffff"),
-                                   button=button("cardLanguage.switch_language")))
-    # in the Voices section, under the recordings' import
+    import of a family's pack (kidcards-language.tar) in its Voices section; both under the page
+    of what was explored, which opens over the corner."""
     x, y = SECTION_X0 + 2 * (SECTION_W + SECTION_GAP), ROWS_Y[0]
-    corner["children"].append(node("importLanguage", [x + 16, y + 56 + 3 * 58, SECTION_W - 32, 48],
-                                   color="#00897bff", text=text("Add a language", 22, "#ffffff"),
-                                   button=button("cardLanguage.import_pack")))
+    controls = [node("language", [1000, 6, 256, 88], color="#00897bff",
+                     text=text("Card language\nEnglish", 24, "#ffffff"),
+                     button=button("cardLanguage.switch_language")),
+                node("importLanguage", [x + 16, y + 56 + 3 * 58, SECTION_W - 32, 48],
+                     color="#00897bff", text=text("Add a language", 22, "#ffffff"),
+                     button=button("cardLanguage.import_pack"))]
+    kids = corner["children"]
+    at = next((i for i, n in enumerate(kids) if n["name"] == "explored"), len(kids))
+    kids[at:at] = controls
 
 
 def splash(sc):
