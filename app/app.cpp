@@ -42,8 +42,12 @@ const char* buttons_name(Buttons b) {
 json profile_json(const CarouselProfile& p) {
     json selectors = json::array();
     for (const CardSelector& s : p.selectors)
-        selectors.push_back({{"name", s.name}, {"card", s.card}, {"skin", s.skin}, {"buttons", buttons_name(s.buttons)},
-                             {"narrated", s.narrated}, {"hide_bound", s.hide_bound}});
+        selectors.push_back({{"name", s.name},
+                             {"card", s.card},
+                             {"skin", s.skin},
+                             {"buttons", buttons_name(s.buttons)},
+                             {"narrated", s.narrated},
+                             {"hide_bound", s.hide_bound}});
     return {{"cards", p.cards},
             {"next_cycle", p.next_cycle},
             {"prev_wrap", p.prev_wrap},

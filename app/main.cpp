@@ -6,8 +6,8 @@
 
 #include "app/app.h"
 #include "app/monkey.h"
-#include "platform/headless/runner.h"
 #include "platform/content_dir.h"
+#include "platform/headless/runner.h"
 #include "platform/language_pack.h"
 #include "platform/options.h"
 

@@ -12,8 +12,8 @@
 #include "app/app.h"
 #include "app/lessons/carousel_lessons.h"
 #include "app/lessons/find_it_game.h"
-#include "app/lessons/stickers.h"
 #include "app/lessons/lesson_table.h"
+#include "app/lessons/stickers.h"
 #include "app/shell/main_menu.h"
 #include "platform/content_dir.h"
 #include "platform/engine.h"
@@ -64,9 +64,7 @@ LessonBounds bounds_of(const CarouselProfile& p) {
     return b;
 }
 
-std::int32_t plus_one_wrapping(std::int32_t v) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + 1u);
-}
+std::int32_t plus_one_wrapping(std::int32_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + 1u); }
 
 // Keeps of the trace only what the checks read: stops, the offer counter's
 // writes and quitting.
@@ -100,7 +98,8 @@ public:
         : options_(options),
           prefs_(options.prefs ? options.prefs : &memory_),
           backend_(trace_),
-          recordings_(recordings_dir_.path(), [](const std::string&) {}, [](const std::string&) {}),
+          recordings_(
+              recordings_dir_.path(), [](const std::string&) {}, [](const std::string&) {}),
           engine_(backend_, *prefs_, app_classes(), install_app_services),
           random_(options.seed) {
         backend_.set_recordings(&recordings_);
@@ -386,10 +385,9 @@ void Monkey::check_lessons() {
         if (!row.has_lesson()) continue;
         const LessonBounds& b = bounds_[i];
         const std::int32_t card = *row.card, skin = *row.skin;
-        const std::string where = std::string(row.lesson) + " is at card " + std::to_string(card) + ", skin " +
-                                  std::to_string(skin);
-        if (card < 0 || card > b.last_card)
-            broken(where + ": the card is outside 0 to " + std::to_string(b.last_card));
+        const std::string where =
+            std::string(row.lesson) + " is at card " + std::to_string(card) + ", skin " + std::to_string(skin);
+        if (card < 0 || card > b.last_card) broken(where + ": the card is outside 0 to " + std::to_string(b.last_card));
         if (skin < 0 || skin > b.last_skin)
             broken(where + ": the skin counter is outside 0 to " + std::to_string(b.last_skin));
         if (b.skin_follows_card && skin != card % b.cycle)
@@ -401,8 +399,8 @@ void Monkey::check_lessons() {
         const std::int32_t card = *s.row->card;
         const int last = bounds_[static_cast<std::size_t>(s.row - rows.data())].last_card;
         if ((s.direction < 0 && card <= 0) || (s.direction > 0 && card >= last))
-            broken(s.node->path() + " is shown while " + std::string(s.row->lesson) + " is at card " + std::to_string(card) +
-                   ": a press would leave the cards");
+            broken(s.node->path() + " is shown while " + std::string(s.row->lesson) + " is at card " +
+                   std::to_string(card) + ": a press would leave the cards");
     }
 }
 
@@ -500,8 +498,9 @@ int run_monkey_program(const ProgramOptions& options, const char* argv0) {
     }
     std::unique_ptr<FilePrefs> file;
     if (!options.prefs_dir.empty()) {
-        file = std::make_unique<FilePrefs>(std::filesystem::path(options.prefs_dir) / "prefs.json",
-                                           [](const std::string& e) { std::cerr << "error: " << printable(e) << "\n"; });
+        file =
+            std::make_unique<FilePrefs>(std::filesystem::path(options.prefs_dir) / "prefs.json",
+                                        [](const std::string& e) { std::cerr << "error: " << printable(e) << "\n"; });
         monkey.prefs = file.get();
     }
     return run_monkey(monkey, std::cout, std::cerr);

@@ -28,7 +28,8 @@ std::string big_scene(int groups) {
              R"(", "controllers": [{"class": "Probe", "fields": {"label": "s"}}], "children": [)";
         for (int i = 0; i < 50; ++i) {
             if (i) s += ',';
-            s += R"({"name": "n)" + std::to_string(i) + R"(", "rect": [0, 0, 10, 10], "color": "#112233", "image": null})";
+            s += R"({"name": "n)" + std::to_string(i) +
+                 R"(", "rect": [0, 0, 10, 10], "color": "#112233", "image": null})";
         }
         s += "]}";
     }
@@ -110,7 +111,8 @@ std::string shipped_scene_text() {
 
 // The ad SDK without its load delay: a headless run waits for every load.
 void quick_ads(kc::Context& ctx) {
-    ctx.put_service<kc::AdSdk>(std::make_shared<kc::StandInAdSdk>(ctx, kc::StandInAdOptions{std::chrono::milliseconds(0)}));
+    ctx.put_service<kc::AdSdk>(
+        std::make_shared<kc::StandInAdSdk>(ctx, kc::StandInAdOptions{std::chrono::milliseconds(0)}));
 }
 
 void BM_SceneLoad_Shipped(benchmark::State& state) {

@@ -227,8 +227,8 @@ int main(int argc, char** argv) {
             }
             std::printf("\n");
             std::fflush(stdout);
-            std::this_thread::sleep_until(tapped + std::chrono::duration_cast<Clock::duration>(
-                                                          std::chrono::duration<double>(gap)));
+            std::this_thread::sleep_until(
+                tapped + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(gap)));
         }
     return stop(status);
 }

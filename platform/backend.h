@@ -60,8 +60,7 @@ public:
     virtual void on_ad(std::string_view /*line*/) {}
     // A game's own line: a question put, an answer pressed, a sticker given.
     virtual void on_game(std::string_view /*line*/) {}
-    virtual void on_stopped(std::string_view /*cls*/, std::string_view /*op*/,
-                            std::string_view /*reason*/) {}
+    virtual void on_stopped(std::string_view /*cls*/, std::string_view /*op*/, std::string_view /*reason*/) {}
 
     virtual bool is_android() const { return false; }
     virtual bool back_key_held() const { return false; }
@@ -83,9 +82,7 @@ public:
 
     // Scripted outcome of the next load of an ad format ("banner",
     // "interstitial", "rewarded"); none means the SDK decides.
-    virtual std::optional<AdOutcome> next_ad_outcome(std::string_view /*format*/) {
-        return std::nullopt;
-    }
+    virtual std::optional<AdOutcome> next_ad_outcome(std::string_view /*format*/) { return std::nullopt; }
     // True where callbacks must arrive deterministically (headless): the
     // engine then waits for posted work that is still under way before a frame.
     virtual bool deterministic() const { return false; }

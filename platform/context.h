@@ -34,9 +34,7 @@ public:
     std::int32_t pref_int(const std::string& key, std::int32_t fallback) const {
         return prefs_->get_int(key, fallback);
     }
-    float pref_float(const std::string& key, float fallback) const {
-        return prefs_->get_float(key, fallback);
-    }
+    float pref_float(const std::string& key, float fallback) const { return prefs_->get_float(key, fallback); }
     float pref_float(const PrefKey& key, float fallback) const { return prefs_->get_float(key, fallback); }
     void set_pref_int(const std::string& key, std::int32_t value);
     void set_pref_float(const std::string& key, float value);
@@ -76,9 +74,7 @@ public:
         backend_->count_change();
         backend_->on_game(line);
     }
-    std::optional<AdOutcome> next_ad_outcome(std::string_view format) {
-        return backend_->next_ad_outcome(format);
-    }
+    std::optional<AdOutcome> next_ad_outcome(std::string_view format) { return backend_->next_ad_outcome(format); }
     MainQueue& main_queue() { return main_queue_; }
     AdDisplay* ad_display() { return backend_->ad_display(); }
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <utility>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 #include "platform/format.h"
 #include "platform/regular_file.h"
@@ -40,8 +40,8 @@ constexpr std::size_t kMaxLinkLength = 2000;
 // Whether `text` holds a character that reorders what is shown around it
 // (the bidirectional marks, embeddings, overrides and isolates).
 bool has_bidi_control(std::string_view text) {
-    for (const char* mark : {"\u061C", "\u200E", "\u200F", "\u202A", "\u202B", "\u202C", "\u202D", "\u202E",
-                             "\u2066", "\u2067", "\u2068", "\u2069"})
+    for (const char* mark : {"\u061C", "\u200E", "\u200F", "\u202A", "\u202B", "\u202C", "\u202D", "\u202E", "\u2066",
+                             "\u2067", "\u2068", "\u2069"})
         if (text.find(mark) != std::string_view::npos) return true;
     return false;
 }
@@ -266,9 +266,8 @@ bool Engine::drain_main_queue() {
 
 bool Engine::run_waits() {
     std::vector<Wait> due;
-    auto keep = std::partition(waits_.begin(), waits_.end(), [&](const Wait& w) {
-        return w.deadline > ctx_->time_ && !w.owner_life.expired();
-    });
+    auto keep = std::partition(waits_.begin(), waits_.end(),
+                               [&](const Wait& w) { return w.deadline > ctx_->time_ && !w.owner_life.expired(); });
     for (auto it = keep; it != waits_.end(); ++it)
         if (!it->owner_life.expired()) due.push_back(std::move(*it));
     waits_.erase(keep, waits_.end());

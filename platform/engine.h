@@ -154,8 +154,8 @@ private:
     std::vector<Active> active_;
     std::uint64_t active_for_ = ~std::uint64_t(0);  // the scene activity active_ was built for
     std::size_t unstarted_ = 0;                     // in active_, not yet started
-    bool settled_ = false;          // the last frame changed nothing
-    bool input_ = false;            // a call, click or move since the last frame
+    bool settled_ = false;                          // the last frame changed nothing
+    bool input_ = false;                            // a call, click or move since the last frame
     bool always_tick_ = false;
     long long changes_after_frame_ = 0;
     std::uint64_t prefs_after_frame_ = 0;

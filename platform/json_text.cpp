@@ -101,20 +101,31 @@ public:
     // A document of another shape: the caller reads it whole.
     struct OtherShape {};
 
-    DocumentInPieces(JsonPath& path, std::string_view streamed,
-                     const std::function<void(const json&)>& head,
+    DocumentInPieces(JsonPath& path, std::string_view streamed, const std::function<void(const json&)>& head,
                      const std::function<void(const json&, std::size_t)>& element)
         : path_(path), streamed_(streamed), on_head_(head), on_element_(element) {}
 
-    bool null() { return value([&](DomBuilder& b) { return b.null(); }); }
-    bool boolean(bool v) { return value([&](DomBuilder& b) { return b.boolean(v); }); }
-    bool number_integer(json::number_integer_t v) { return value([&](DomBuilder& b) { return b.number_integer(v); }); }
-    bool number_unsigned(json::number_unsigned_t v) { return value([&](DomBuilder& b) { return b.number_unsigned(v); }); }
+    bool null() {
+        return value([&](DomBuilder& b) { return b.null(); });
+    }
+    bool boolean(bool v) {
+        return value([&](DomBuilder& b) { return b.boolean(v); });
+    }
+    bool number_integer(json::number_integer_t v) {
+        return value([&](DomBuilder& b) { return b.number_integer(v); });
+    }
+    bool number_unsigned(json::number_unsigned_t v) {
+        return value([&](DomBuilder& b) { return b.number_unsigned(v); });
+    }
     bool number_float(json::number_float_t v, const json::string_t& s) {
         return value([&](DomBuilder& b) { return b.number_float(v, s); });
     }
-    bool string(json::string_t& v) { return value([&](DomBuilder& b) { return b.string(v); }); }
-    bool binary(json::binary_t& v) { return value([&](DomBuilder& b) { return b.binary(v); }); }
+    bool string(json::string_t& v) {
+        return value([&](DomBuilder& b) { return b.string(v); });
+    }
+    bool binary(json::binary_t& v) {
+        return value([&](DomBuilder& b) { return b.binary(v); });
+    }
     bool start_object(std::size_t n) {
         path_.open(false);
         return open(false, [&](DomBuilder& b) { return b.start_object(n); });
@@ -138,8 +149,12 @@ public:
             default: throw OtherShape{};  // a member after the streamed array
         }
     }
-    bool end_object() { return close([](DomBuilder& b) { return b.end_object(); }); }
-    bool end_array() { return close([](DomBuilder& b) { return b.end_array(); }); }
+    bool end_object() {
+        return close([](DomBuilder& b) { return b.end_object(); });
+    }
+    bool end_array() {
+        return close([](DomBuilder& b) { return b.end_array(); });
+    }
     template <class Exception>
     bool parse_error(std::size_t, const std::string&, const Exception& e) {
         throw e;
@@ -200,7 +215,7 @@ private:
                 break;
             case State::elements: state_ = State::after_array; break;
             case State::members: on_head_(head_); break;  // the document's end, with no streamed member
-            default: break;  // after_array: the document's end
+            default: break;                               // after_array: the document's end
         }
         path_.close();
         return true;

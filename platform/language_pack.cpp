@@ -44,17 +44,13 @@ std::string take_line(LanguagePack& pack, std::string line) {
     if (word.empty()) return "no word for " + key;
     if (!valid_utf8(word)) return "the word of " + key + " is not UTF-8";
     if (has_control(word)) return "the word of " + key + " holds a control character";
-    if (key == "pack/name")
-        pack.name = word;
+    if (key == "pack/name") pack.name = word;
     else if (key == "pack/font") {
         if (word != "sans" && word != "urdu") return "pack/font is sans or urdu, not \"" + word + "\"";
         pack.font = word;
-    } else if (key == "pack/sounds")
-        pack.sounds = word;
-    else if (key.starts_with("pack/"))
-        return "unknown pack setting " + key;
-    else if (!pack.words.emplace(key, word).second)
-        return key + " is given twice";
+    } else if (key == "pack/sounds") pack.sounds = word;
+    else if (key.starts_with("pack/")) return "unknown pack setting " + key;
+    else if (!pack.words.emplace(key, word).second) return key + " is given twice";
     return {};
 }
 

@@ -101,13 +101,15 @@ const OptionDef kOptions[] = {
      [](ProgramOptions& o, const std::string& v) { return o.scene_file = v, std::string(); }},
     {"--help", "", "print this and exit", Mode::alone, nullptr},
     {"--version", "", "print the version and exit", Mode::alone, nullptr},
-    {"--dump-lessons", "", "print the lesson table as JSON (read by tools/make_scene.py)", Mode::alone,
-     nullptr},
-    {"--language", "LANG", "start with the cards in LANG: en, ur, en+ur (both) or another pack's folder name "
-     "under content/lang; kept for later starts", Mode::both, apply_language},
-    {"--check-pack", "DIR", "report each word and sound a language pack's folder lacks, each sound outside the "
-     "loudness band and each word its font cannot draw; exit 1 if anything is missing", Mode::both,
-     [](ProgramOptions& o, const std::string& v) { return o.check_pack = v, std::string(); }},
+    {"--dump-lessons", "", "print the lesson table as JSON (read by tools/make_scene.py)", Mode::alone, nullptr},
+    {"--language", "LANG",
+     "start with the cards in LANG: en, ur, en+ur (both) or another pack's folder name "
+     "under content/lang; kept for later starts",
+     Mode::both, apply_language},
+    {"--check-pack", "DIR",
+     "report each word and sound a language pack's folder lacks, each sound outside the "
+     "loudness band and each word its font cannot draw; exit 1 if anything is missing",
+     Mode::both, [](ProgramOptions& o, const std::string& v) { return o.check_pack = v, std::string(); }},
     {"--fullscreen", "", "fill the screen instead of a 1280x720 window", Mode::window,
      [](ProgramOptions& o, const std::string&) { return o.fullscreen = true, std::string(); }},
     {"--size", "WxH", "the window's size (default 1280x720)", Mode::window, apply_size},
@@ -115,9 +117,10 @@ const OptionDef kOptions[] = {
      [](ProgramOptions& o, const std::string&) { return o.android = true, std::string(); }},
     {"--mute", "", "no sound", Mode::window,
      [](ProgramOptions& o, const std::string&) { return o.mute = true, std::string(); }},
-    {"--kiosk", "", "full screen, the pointer and keyboard kept in the window, and no way out but the parents' "
-     "corner's Quit behind the grown-ups' gate; kept for later starts until turned off there", Mode::window,
-     [](ProgramOptions& o, const std::string&) { return o.kiosk = true, std::string(); }},
+    {"--kiosk", "",
+     "full screen, the pointer and keyboard kept in the window, and no way out but the parents' "
+     "corner's Quit behind the grown-ups' gate; kept for later starts until turned off there",
+     Mode::window, [](ProgramOptions& o, const std::string&) { return o.kiosk = true, std::string(); }},
     {"--log-level", "LEVEL", "error (default) or info", Mode::window, apply_log_level},
     {"--frames", "N", "run N frames, then exit", Mode::window, apply_frames},
     {"--screenshot", "FILE", "with --frames: save the window as a PNG at the end", Mode::window,
@@ -126,8 +129,9 @@ const OptionDef kOptions[] = {
 };
 
 const std::pair<const char*, const char*> kKeys[] = {
-    {"Escape, Backspace", "the open screen's way home: a level's home button, the sound panel's or the "
-                          "grown-ups' gate's close button (with --android Escape is the back key)"},
+    {"Escape, Backspace",
+     "the open screen's way home: a level's home button, the sound panel's or the "
+     "grown-ups' gate's close button (with --android Escape is the back key)"},
     {"Left, Right", "the open level's previous and next arrows"},
     {"Tab, Enter, space", "move a focus through the buttons and press the focused one"},
     {"F11", "full screen on or off (not in kiosk mode)"},
@@ -164,7 +168,8 @@ std::string synopsis(const std::string& lead, bool headless, bool has_window) {
 }
 
 ParsedCommandLine failure(const std::string& message) {
-    return ParsedCommandLine{std::nullopt, 2, "error: " + printable(message) + "\n(kidcards --help lists the options)\n"};
+    return ParsedCommandLine{std::nullopt, 2,
+                             "error: " + printable(message) + "\n(kidcards --help lists the options)\n"};
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ struct SdlOptions {
     int height = 720;
     bool android = false;
     bool mute = false;
-    bool kiosk = false;  // turns the stored kiosk setting on
+    bool kiosk = false;    // turns the stored kiosk setting on
     std::string language;  // sets the stored card language
     LogLevel log_level = LogLevel::error;
     std::string screenshot;  // PNG written after the last frame
@@ -42,8 +42,8 @@ struct ProgramOptions : SdlOptions {
     bool dump_lessons = false;  // print the lesson table and exit, in either mode
     std::string check_pack;     // check a language pack's folder and exit
     bool headless = false;
-    std::string script;     // --headless: the script file, "-" for standard input
-    std::string prefs_dir;  // --headless: where prefs.json is kept; empty: in memory
+    std::string script;           // --headless: the script file, "-" for standard input
+    std::string prefs_dir;        // --headless: where prefs.json is kept; empty: in memory
     long long monkey_events = 0;  // --headless: run the monkey instead of a script
     std::uint64_t seed = 1;       // the monkey's seed
 };
@@ -59,8 +59,7 @@ struct ParsedCommandLine {
 
 // has_window: whether this build has the window; without it the window's
 // options are unknown and only --headless runs.
-ParsedCommandLine parse_command_line(int argc, const char* const* argv, bool has_window,
-                                     const std::string& version);
+ParsedCommandLine parse_command_line(int argc, const char* const* argv, bool has_window, const std::string& version);
 std::string command_line_usage(bool has_window);
 
 // The end of the usage: the script commands of --headless, which the

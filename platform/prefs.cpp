@@ -101,8 +101,7 @@ std::optional<PrefValue> from_json(const nlohmann::json& j) {
         return j["string"].get<std::string>();
     if (j.contains("float_bits") && j["float_bits"].is_string()) {
         const std::string s = j["float_bits"];
-        if (s.size() != 8 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-            return std::nullopt;
+        if (s.size() != 8 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return std::nullopt;
         return float_of(static_cast<std::uint32_t>(std::stoul(s, nullptr, 16)));
     }
     return std::nullopt;
@@ -114,8 +113,7 @@ namespace {
 constexpr std::size_t kMaxPrefsBytes = 16u << 20;
 }
 
-FilePrefs::FilePrefs(std::filesystem::path file, ErrorSink error)
-    : file_(std::move(file)), error_(std::move(error)) {
+FilePrefs::FilePrefs(std::filesystem::path file, ErrorSink error) : file_(std::move(file)), error_(std::move(error)) {
     load();
 }
 
@@ -125,8 +123,7 @@ std::string read_prefs_text(const std::string& text, std::map<std::string, PrefV
                             const std::function<void(const std::string& key)>& bad_entry) {
     try {
         // The JSON reader would stop at a NUL and take the rest for absent.
-        if (auto nul = text.find('\0'); nul != std::string::npos)
-            return "a NUL byte at offset " + std::to_string(nul);
+        if (auto nul = text.find('\0'); nul != std::string::npos) return "a NUL byte at offset " + std::to_string(nul);
         auto doc = nlohmann::json::parse(text);
         if (!doc.is_object()) return "the top level is not an object";
         for (auto& [key, value] : doc.items()) {
@@ -156,16 +153,16 @@ void FilePrefs::load() {
     }
     std::map<std::string, PrefValue> loaded;
     std::string problem = read_prefs_text(*text, loaded, [&](const std::string& key) {
-        error_("preferences file " + file_.string() + ": the value of \"" + key +
-               "\" is not {\"int\": 32-bit integer}, {\"float_bits\": 8 hex digits} or {\"string\": text}; it is dropped");
+        error_(
+            "preferences file " + file_.string() + ": the value of \"" + key +
+            "\" is not {\"int\": 32-bit integer}, {\"float_bits\": 8 hex digits} or {\"string\": text}; it is dropped");
     });
     if (problem.empty()) {
         for (auto& [k, v] : loaded) MemoryPrefs::set(k, v);
         return;
     }
-    auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                     std::chrono::system_clock::now().time_since_epoch())
-                     .count();
+    auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     auto aside = file_;
     aside += ".corrupt-" + std::to_string(stamp);
     std::error_code ec;
@@ -198,8 +195,7 @@ public:
         auto dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
         fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ >= 0)
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {}
     }
     ~SaveLock() {
         if (fd_ >= 0) ::close(fd_);
@@ -262,7 +258,8 @@ std::string FilePrefs::write_atomically(const std::string& text) {
         return "preferences file " + target.string() + " is read-only; changes are kept until the program ends";
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     std::string why;
-    if (!write_file_atomically(target, text, &why)) return "could not save preferences to " + file_.string() + ": " + why;
+    if (!write_file_atomically(target, text, &why))
+        return "could not save preferences to " + file_.string() + ": " + why;
     return {};
 }
 

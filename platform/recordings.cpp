@@ -1,19 +1,19 @@
 #include "platform/recordings.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
-#include <utility>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "platform/atomic_file.h"
 #include "platform/regular_file.h"
@@ -426,8 +426,8 @@ int RecordingStore::import_from(const fs::path& archive, const std::set<std::str
     auto entries = read_tar(*bytes, &why);
     if (!entries) return refuse(why);
     if (entries->size() > kMaxArchiveEntries)
-        return refuse(std::to_string(entries->size()) + " entries, more than the " + std::to_string(kMaxArchiveEntries) +
-                      " an archive of recordings may have");
+        return refuse(std::to_string(entries->size()) + " entries, more than the " +
+                      std::to_string(kMaxArchiveEntries) + " an archive of recordings may have");
     std::vector<std::pair<std::string, std::string_view>> wavs;
     std::set<std::string> seen;
     for (auto& [name, data] : *entries) {
@@ -438,7 +438,8 @@ int RecordingStore::import_from(const fs::path& archive, const std::set<std::str
         if (!seen.insert(key).second) return refuse("entry \"" + name + "\" appears twice");
         auto clip = decode_wav(data, &why);
         if (!clip) return refuse("entry \"" + name + "\": " + why);
-        if (clip->seconds() > kMaxRecordingSeconds) return refuse("entry \"" + name + "\" is longer than a recording may be");
+        if (clip->seconds() > kMaxRecordingSeconds)
+            return refuse("entry \"" + name + "\" is longer than a recording may be");
         if (clip->samples.empty()) return refuse("entry \"" + name + "\" holds no sound");
         wavs.emplace_back(key, data);
     }

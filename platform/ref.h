@@ -83,8 +83,8 @@ public:
     T& operator[](long long i) const {
         require_set();
         if (i < 0 || static_cast<std::size_t>(i) >= entries_.size()) {
-            throw Stop(name_ + "[" + std::to_string(i) + "] out of range (" +
-                       std::to_string(entries_.size()) + " entries)");
+            throw Stop(name_ + "[" + std::to_string(i) + "] out of range (" + std::to_string(entries_.size()) +
+                       " entries)");
         }
         T* entry = entries_[static_cast<std::size_t>(i)];
         if (!entry) throw Stop(name_ + "[" + std::to_string(i) + "] is missing");

@@ -37,10 +37,9 @@ enum class FieldKind {
 };
 
 // A resolved field value; monostate means "not set in the scene".
-using FieldValue =
-    std::variant<std::monostate, Node*, std::vector<Node*>, Picture*, std::vector<Picture*>,
-                 ImageWidget*, AudioChannel*, std::vector<AudioChannel*>, Slider*, ScrollView*,
-                 std::string, bool, std::int32_t, float>;
+using FieldValue = std::variant<std::monostate, Node*, std::vector<Node*>, Picture*, std::vector<Picture*>,
+                                ImageWidget*, AudioChannel*, std::vector<AudioChannel*>, Slider*, ScrollView*,
+                                std::string, bool, std::int32_t, float>;
 
 struct FieldDef {
     std::string name;
@@ -129,22 +128,22 @@ std::vector<T*> take_vector(FieldValue& v) {
             else m.set_name(n);                                                 \
         }                                                                       \
     };
-#define KC_ARRAY_TRAITS(TYPE, KIND)                                                       \
-    template <>                                                                           \
-    struct FieldTraits<RefArray<TYPE>> {                                                  \
-        static constexpr FieldKind kind = FieldKind::KIND;                                \
-        static void assign(RefArray<TYPE>& m, FieldValue& v, const std::string& n) {      \
+#define KC_ARRAY_TRAITS(TYPE, KIND)                                                             \
+    template <>                                                                                 \
+    struct FieldTraits<RefArray<TYPE>> {                                                        \
+        static constexpr FieldKind kind = FieldKind::KIND;                                      \
+        static void assign(RefArray<TYPE>& m, FieldValue& v, const std::string& n) {            \
             if (std::holds_alternative<std::vector<TYPE*>>(v)) m.bind(take_vector<TYPE>(v), n); \
-            else m.set_name(n);                                                           \
-        }                                                                                 \
+            else m.set_name(n);                                                                 \
+        }                                                                                       \
     };
-#define KC_PLAIN_TRAITS(TYPE, KIND)                                                  \
-    template <>                                                                      \
-    struct FieldTraits<TYPE> {                                                       \
-        static constexpr FieldKind kind = FieldKind::KIND;                           \
-        static void assign(TYPE& m, FieldValue& v, const std::string&) {             \
-            if (auto* p = std::get_if<TYPE>(&v)) m = std::move(*p);                  \
-        }                                                                            \
+#define KC_PLAIN_TRAITS(TYPE, KIND)                                      \
+    template <>                                                          \
+    struct FieldTraits<TYPE> {                                           \
+        static constexpr FieldKind kind = FieldKind::KIND;               \
+        static void assign(TYPE& m, FieldValue& v, const std::string&) { \
+            if (auto* p = std::get_if<TYPE>(&v)) m = std::move(*p);      \
+        }                                                                \
     };
 
 KC_REF_TRAITS(Node, node)
@@ -178,19 +177,17 @@ public:
         def_.restart = [] {};
         // A class says so with `static constexpr bool pure_tick = true;`;
         // one without a tick of its own has nothing to say.
-        if constexpr (requires { T::pure_tick; })
-            def_.pure_tick = T::pure_tick;
-        else
-            def_.pure_tick = std::is_same_v<decltype(&T::tick), void (Controller::*)()>;
+        if constexpr (requires { T::pure_tick; }) def_.pure_tick = T::pure_tick;
+        else def_.pure_tick = std::is_same_v<decltype(&T::tick), void (Controller::*)()>;
     }
 
     template <class M, class B>
     ClassBuilder& field(std::string name, M B::*member) {
         static_assert(std::is_base_of_v<B, T>);
-        def_.fields.push_back(FieldDef{
-            name, detail::FieldTraits<M>::kind, [member, name](Controller& c, FieldValue&& v) {
-                detail::FieldTraits<M>::assign(static_cast<T&>(c).*member, v, name);
-            }});
+        def_.fields.push_back(
+            FieldDef{name, detail::FieldTraits<M>::kind, [member, name](Controller& c, FieldValue&& v) {
+                         detail::FieldTraits<M>::assign(static_cast<T&>(c).*member, v, name);
+                     }});
         return *this;
     }
 
@@ -199,44 +196,42 @@ public:
     ClassBuilder& field(std::string name, std::array<M, N> B::*array, std::size_t index) {
         static_assert(std::is_base_of_v<B, T>);
         if (index >= N) throw std::logic_error(def_.name + "." + name + ": index outside its array");
-        def_.fields.push_back(FieldDef{
-            name, detail::FieldTraits<M>::kind, [array, index, name](Controller& c, FieldValue&& v) {
-                detail::FieldTraits<M>::assign((static_cast<T&>(c).*array)[index], v, name);
-            }});
+        def_.fields.push_back(
+            FieldDef{name, detail::FieldTraits<M>::kind, [array, index, name](Controller& c, FieldValue&& v) {
+                         detail::FieldTraits<M>::assign((static_cast<T&>(c).*array)[index], v, name);
+                     }});
         return *this;
     }
 
     template <class B>
     ClassBuilder& op(std::string name, void (B::*fn)()) {
         static_assert(std::is_base_of_v<B, T>);
-        def_.ops.push_back(OpDef{std::move(name), ArgKind::none,
-                                 [fn](Controller& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }});
+        def_.ops.push_back(
+            OpDef{std::move(name), ArgKind::none, [fn](Controller& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
 
     template <class B>
     ClassBuilder& op(std::string name, void (B::*fn)(const std::string&)) {
         static_assert(std::is_base_of_v<B, T>);
-        def_.ops.push_back(OpDef{std::move(name), ArgKind::text, [fn](Controller& c, const OpArg& a) {
-                                     (static_cast<T&>(c).*fn)(a.text);
-                                 }});
+        def_.ops.push_back(OpDef{std::move(name), ArgKind::text,
+                                 [fn](Controller& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.text); }});
         return *this;
     }
 
     template <class B>
     ClassBuilder& op(std::string name, void (B::*fn)(float)) {
         static_assert(std::is_base_of_v<B, T>);
-        def_.ops.push_back(OpDef{std::move(name), ArgKind::number, [fn](Controller& c, const OpArg& a) {
-                                     (static_cast<T&>(c).*fn)(a.number);
-                                 }});
+        def_.ops.push_back(OpDef{std::move(name), ArgKind::number,
+                                 [fn](Controller& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.number); }});
         return *this;
     }
 
     // An operation given as any callable taking T& (for tables of operations
     // that differ only in a value, such as the card selectors).
     ClassBuilder& op(std::string name, std::function<void(T&)> fn) {
-        def_.ops.push_back(OpDef{std::move(name), ArgKind::none,
-                                 [fn](Controller& c, const OpArg&) { fn(static_cast<T&>(c)); }});
+        def_.ops.push_back(
+            OpDef{std::move(name), ArgKind::none, [fn](Controller& c, const OpArg&) { fn(static_cast<T&>(c)); }});
         return *this;
     }
 

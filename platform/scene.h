@@ -117,9 +117,9 @@ private:
 // A bound call: an operation on one controller, with an optional argument.
 struct Binding {
     Controller* target = nullptr;
-    int op = -1;                       // index into the target class's operations
-    std::optional<std::string> text;   // text argument set in the scene
-    std::optional<float> number;       // float argument set in the scene
+    int op = -1;                      // index into the target class's operations
+    std::optional<std::string> text;  // text argument set in the scene
+    std::optional<float> number;      // float argument set in the scene
     bool valid() const { return target && op >= 0; }
 };
 
@@ -276,7 +276,7 @@ private:
     friend class Node;
     Backend* backend_;
     std::uint64_t activity_ = 0;
-    std::vector<std::unique_ptr<Node>> nodes_;  // in document order, root first
+    std::vector<std::unique_ptr<Node>> nodes_;             // in document order, root first
     std::unordered_map<std::string_view, Node*> by_path_;  // keys view the nodes' own paths
     Node* root_;
 };

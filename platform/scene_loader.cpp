@@ -82,8 +82,8 @@ using Keys = std::initializer_list<std::string_view>;
 
 class Loader {
 public:
-    Loader(const std::string& name, const std::string& base_dir, Backend& backend,
-           const ClassRegistry& classes, Context& ctx)
+    Loader(const std::string& name, const std::string& base_dir, Backend& backend, const ClassRegistry& classes,
+           Context& ctx)
         : name_(name), base_dir_(base_dir), backend_(backend), classes_(classes), ctx_(ctx) {
         start_over();
     }
@@ -153,8 +153,7 @@ private:
     void attempt(F&& read) {
         try {
             read();
-        } catch (const Skip&) {
-        }
+        } catch (const Skip&) {}
     }
 
     static std::string type_name(const json& j) { return j.type_name(); }
@@ -177,8 +176,7 @@ private:
     float number_at(const json& j, const Where& where) {
         if (!j.is_number()) fail(where, "expected a number, found " + type_name(j));
         double d = j.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-            fail(where, "number out of range");
+        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) fail(where, "number out of range");
         return static_cast<float>(d);
     }
     bool bool_at(const json& j, const Where& where) {
@@ -200,7 +198,8 @@ private:
             if (c >= 'A' && c <= 'F') return c - 'A' + 10;
             return -1;
         };
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') fail(where, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+            fail(where, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
         std::uint8_t parts[4] = {0, 0, 0, 255};
         for (std::size_t i = 1, p = 0; i < s.size(); i += 2, ++p) {
             int hi = hex(s[i]), lo = hex(s[i + 1]);
@@ -221,20 +220,24 @@ private:
         const Where top;
         Members m = members(doc, top, {"design", "camera", "pictures", "sounds", "nodes"});
         Scene& scene = *out_.scene;
-        if (const json* d = m.get("design")) attempt([&] {
-            const Where at = top / "design";
-            Members dm = members(*d, at, {"width", "height"});
-            if (const json* w = dm.get("width")) attempt([&] { scene.design.width = positive_int(*w, at / "width"); });
-            if (const json* h = dm.get("height")) attempt([&] { scene.design.height = positive_int(*h, at / "height"); });
-        });
-        if (const json* c = m.get("camera")) attempt([&] {
-            const Where at = top / "camera";
-            Members cm = members(*c, at, {"orthographic_size"});
-            Camera cam;
-            if (const json* size = cm.get("orthographic_size"))
-                cam.orthographic_size = number_at(*size, at / "orthographic_size");
-            scene.camera = cam;
-        });
+        if (const json* d = m.get("design"))
+            attempt([&] {
+                const Where at = top / "design";
+                Members dm = members(*d, at, {"width", "height"});
+                if (const json* w = dm.get("width"))
+                    attempt([&] { scene.design.width = positive_int(*w, at / "width"); });
+                if (const json* h = dm.get("height"))
+                    attempt([&] { scene.design.height = positive_int(*h, at / "height"); });
+            });
+        if (const json* c = m.get("camera"))
+            attempt([&] {
+                const Where at = top / "camera";
+                Members cm = members(*c, at, {"orthographic_size"});
+                Camera cam;
+                if (const json* size = cm.get("orthographic_size"))
+                    cam.orthographic_size = number_at(*size, at / "orthographic_size");
+                scene.camera = cam;
+            });
         attempt([&] { read_resources(m.get("pictures"), top / "pictures", scene.pictures); });
         attempt([&] { read_resources(m.get("sounds"), top / "sounds", scene.sounds); });
         Node& root = scene.root();
@@ -252,12 +255,13 @@ private:
         if (!j) return;
         if (!j->is_object()) fail(where, "expected an object of name: file, found " + type_name(*j));
         // Not a structured binding: clang before 16 cannot capture one.
-        for (auto& item : j->items()) attempt([&] {
-            const std::string& name = item.key();
-            const std::string& f = string_at(item.value(), where / name);
-            if (name.empty()) fail(where, "empty name");
-            into.insert_or_assign(name, std::make_unique<R>(name, f));
-        });
+        for (auto& item : j->items())
+            attempt([&] {
+                const std::string& name = item.key();
+                const std::string& f = string_at(item.value(), where / name);
+                if (name.empty()) fail(where, "empty name");
+                into.insert_or_assign(name, std::make_unique<R>(name, f));
+            });
     }
 
     void read_children(const json& list, const Where& where, Node& parent) {
@@ -268,8 +272,9 @@ private:
         for (std::size_t i = 0; i < list.size(); ++i) attempt([&] { read_child(list[i], where / i, parent); });
     }
     void read_child(const json& n, const Where& at, Node& parent) {
-        Members m = members(n, at, {"name", "shown", "rect", "color", "touch", "image", "text", "button", "slider",
-                                    "scroll", "audio", "controllers", "children"});
+        Members m = members(n, at,
+                            {"name", "shown", "rect", "color", "touch", "image", "text", "button", "slider", "scroll",
+                             "audio", "controllers", "children"});
         const json* name_value = m.get("name");
         if (!name_value) fail(at, "missing \"name\"");
         const std::string& name = string_at(*name_value, at / "name");
@@ -289,8 +294,8 @@ private:
         key("shown", [&](const json& j, const Where& w) { node.set_initial_shown(bool_at(j, w)); });
         key("rect", [&](const json& r, const Where& w) {
             if (!r.is_array() || r.size() != 4) fail(w, "expected [x, y, width, height]");
-            node.rect = Rect{number_at(r[0], w / 0), number_at(r[1], w / 1), number_at(r[2], w / 2),
-                             number_at(r[3], w / 3)};
+            node.rect =
+                Rect{number_at(r[0], w / 0), number_at(r[1], w / 1), number_at(r[2], w / 2), number_at(r[3], w / 3)};
         });
         key("color", [&](const json& j, const Where& w) { node.color = color_at(j, w); });
         key("touch", [&](const json& j, const Where& w) { node.touch = bool_at(j, w); });
@@ -324,8 +329,7 @@ private:
         Members m = members(j, at, {"picture", "preserve_aspect"});
         if (const json* p = m.get("picture"); p && !p->is_null())
             node.image->set_initial(picture_named(*p, at / "picture"));
-        if (const json* p = m.get("preserve_aspect"))
-            node.image->preserve_aspect = bool_at(*p, at / "preserve_aspect");
+        if (const json* p = m.get("preserve_aspect")) node.image->preserve_aspect = bool_at(*p, at / "preserve_aspect");
     }
 
     void read_text(const json& j, const Where& at, Node& node) {
@@ -434,39 +438,41 @@ private:
 
     void read_controllers(const json& list, const Where& where, Node& node) {
         if (!list.is_array()) fail(where, "expected an array of controllers, found " + type_name(list));
-        for (std::size_t i = 0; i < list.size(); ++i) attempt([&] {
-            const Where at = where / i;
-            Members m = members(list[i], at, {"class", "fields"});
-            const json* class_value = m.get("class");
-            if (!class_value) fail(at, "missing \"class\"");
-            const std::string& cls = string_at(*class_value, at / "class");
-            const ClassDef* def = classes_.find(cls);
-            if (!def) fail(at / "class", "unknown class \"" + cls + "\"");
-            auto controller = def->make();
-            SceneLoader::attach(*controller, node, ctx_, *def);
-            node.controllers.push_back(controller.get());
-            Controller* raw = controller.get();
-            of_class_[def].push_back(raw);
-            out_.controllers.push_back(std::move(controller));
+        for (std::size_t i = 0; i < list.size(); ++i)
+            attempt([&] {
+                const Where at = where / i;
+                Members m = members(list[i], at, {"class", "fields"});
+                const json* class_value = m.get("class");
+                if (!class_value) fail(at, "missing \"class\"");
+                const std::string& cls = string_at(*class_value, at / "class");
+                const ClassDef* def = classes_.find(cls);
+                if (!def) fail(at / "class", "unknown class \"" + cls + "\"");
+                auto controller = def->make();
+                SceneLoader::attach(*controller, node, ctx_, *def);
+                node.controllers.push_back(controller.get());
+                Controller* raw = controller.get();
+                of_class_[def].push_back(raw);
+                out_.controllers.push_back(std::move(controller));
 
-            static const json no_fields = json::object();
-            const json& fields = m.get("fields") ? *m.get("fields") : no_fields;
-            const Where fields_at = at / "fields";
-            if (!fields.is_object()) fail(fields_at, "expected an object of field values");
-            for (auto& [name, value] : fields.items())
-                if (!def->field(name)) note(fields_at / name, "class \"" + cls + "\" has no field \"" + name + "\"");
-            for (const FieldDef& f : def->fields) {
-                auto it = fields.find(f.name);
-                if (it != fields.end()) {
-                    // A copy: the document's piece it is in is gone when references are resolved.
-                    resolve_.push_back([this, raw, &f, value = *it, at = (fields_at / f.name).str()] {
-                        f.set(*raw, resolve_field(f, value, Where(at)));
-                    });
-                } else {
-                    f.set(*raw, FieldValue{});
+                static const json no_fields = json::object();
+                const json& fields = m.get("fields") ? *m.get("fields") : no_fields;
+                const Where fields_at = at / "fields";
+                if (!fields.is_object()) fail(fields_at, "expected an object of field values");
+                for (auto& [name, value] : fields.items())
+                    if (!def->field(name))
+                        note(fields_at / name, "class \"" + cls + "\" has no field \"" + name + "\"");
+                for (const FieldDef& f : def->fields) {
+                    auto it = fields.find(f.name);
+                    if (it != fields.end()) {
+                        // A copy: the document's piece it is in is gone when references are resolved.
+                        resolve_.push_back([this, raw, &f, value = *it, at = (fields_at / f.name).str()] {
+                            f.set(*raw, resolve_field(f, value, Where(at)));
+                        });
+                    } else {
+                        f.set(*raw, FieldValue{});
+                    }
                 }
-            }
-        });
+            });
     }
 
     template <class T>

@@ -24,9 +24,8 @@ class SceneLoader {
 public:
     // Throws LoadError for any fault: one "NAME: /json/path: message" for
     // each fault of the file, up to 20.
-    static LoadedScene load(const std::string& text, const std::string& name,
-                            const std::string& base_dir, Backend& backend,
-                            const ClassRegistry& classes, Context& ctx);
+    static LoadedScene load(const std::string& text, const std::string& name, const std::string& base_dir,
+                            Backend& backend, const ClassRegistry& classes, Context& ctx);
     static void attach(Controller& controller, Node& node, Context& ctx, const ClassDef& def) {
         controller.node_ = &node;
         controller.ctx_ = &ctx;

@@ -36,23 +36,13 @@ struct Setting {
     T read(const PrefStore& prefs) const { return value_or_fallback(prefs.get(key)); }
     T read(const Context& ctx) const { return read(ctx.prefs()); }
     // An int setting used as a switch: exactly 1 is on, anything else off.
-    bool on(const PrefStore& prefs) const
-        requires std::is_same_v<T, int>
-    {
-        return read(prefs) == 1;
-    }
-    bool on(const Context& ctx) const
-        requires std::is_same_v<T, int>
-    {
-        return on(ctx.prefs());
-    }
+    bool on(const PrefStore& prefs) const requires std::is_same_v<T, int> { return read(prefs) == 1; }
+    bool on(const Context& ctx) const requires std::is_same_v<T, int> { return on(ctx.prefs()); }
 
     void write(PrefStore& prefs, T value) const { prefs.set(key, PrefValue(value)); }
     void write(Context& ctx, T value) const {
-        if constexpr (std::is_same_v<T, float>)
-            ctx.set_pref_float(key, value);
-        else
-            ctx.set_pref_int(key, value);
+        if constexpr (std::is_same_v<T, float>) ctx.set_pref_float(key, value);
+        else ctx.set_pref_int(key, value);
     }
 
     T value_or_fallback(const std::optional<PrefValue>& stored) const {

@@ -109,7 +109,8 @@ std::optional<Clip> decode_wav(std::string_view b, std::string* why) {
     for (std::size_t at = 12; at + 8 <= b.size();) {
         std::string_view id = b.substr(at, 4);
         std::uint32_t size = get(b, at + 4, 4);
-        if (size > b.size() - at - 8) return fail(why, "chunk \"" + std::string(id) + "\" runs past the end of the file");
+        if (size > b.size() - at - 8)
+            return fail(why, "chunk \"" + std::string(id) + "\" runs past the end of the file");
         std::string_view body = b.substr(at + 8, size);
         if (id == "fmt ") {
             if (size < 16) return fail(why, "the format chunk is too short");

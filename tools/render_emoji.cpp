@@ -52,15 +52,15 @@ namespace {
 
 const char* kEmojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 constexpr int kEmojiBitmapPt = 109;  // the one bitmap strike of Noto Color Emoji
-constexpr int kMaxSide = 1920;  // the largest a picture is drawn, at 1920 x 1080
+constexpr int kMaxSide = 1920;       // the largest a picture is drawn, at 1920 x 1080
 
 struct Rgba {
     float r = 0, g = 0, b = 0, a = 0;  // premultiplied
 };
 
 Rgba rgb(uint32_t hex, float alpha = 1.f) {
-    return {alpha * ((hex >> 16) & 255) / 255.f, alpha * ((hex >> 8) & 255) / 255.f,
-            alpha * (hex & 255) / 255.f, alpha};
+    return {alpha * ((hex >> 16) & 255) / 255.f, alpha * ((hex >> 8) & 255) / 255.f, alpha * (hex & 255) / 255.f,
+            alpha};
 }
 
 Rgba scale(Rgba c, float k) { return {c.r * k, c.g * k, c.b * k, c.a * k}; }
@@ -71,8 +71,7 @@ Rgba over(Rgba top, Rgba under) {
 }
 
 Rgba mix(Rgba a, Rgba b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-            a.a + (b.a - a.a) * t};
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
 uint32_t shade(uint32_t hex, float k) {  // k < 1 darkens, k > 1 lightens towards white
@@ -103,8 +102,7 @@ struct Canvas {
             if (xx < 0 || yy < 0 || xx >= w || yy >= h) return Rgba{};
             return px[size_t(yy) * w + xx];
         };
-        return mix(mix(in(x0, y0), in(x0 + 1, y0), fx), mix(in(x0, y0 + 1), in(x0 + 1, y0 + 1), fx),
-                   fy);
+        return mix(mix(in(x0, y0), in(x0 + 1, y0), fx), mix(in(x0, y0 + 1), in(x0 + 1, y0 + 1), fx), fy);
     }
 };
 
@@ -179,8 +177,7 @@ float cover(float d) { return std::clamp(0.5f - d, 0.f, 1.f); }
 
 // Fills a shape with a fill colour, an outline of the given width, a top-lit highlight and a
 // soft drop shadow below it.
-void paint(Canvas& c, const Sdf& sdf, uint32_t fill, float outline, bool shadow = true,
-           bool gloss = true) {
+void paint(Canvas& c, const Sdf& sdf, uint32_t fill, float outline, bool shadow = true, bool gloss = true) {
     Rgba fillC = rgb(fill), lineC = rgb(shade(fill, 0.62f)), lite = rgb(shade(fill, 1.35f));
     float sh = c.h * 0.025f;  // shadow offset
     for (int y = 0; y < c.h; ++y)
@@ -217,8 +214,8 @@ std::string utf8(const std::string& codepoints) {
         else if (cp < 0x10000)
             s += char(0xE0 | cp >> 12), s += char(0x80 | ((cp >> 6) & 63)), s += char(0x80 | (cp & 63));
         else
-            s += char(0xF0 | cp >> 18), s += char(0x80 | ((cp >> 12) & 63)),
-                s += char(0x80 | ((cp >> 6) & 63)), s += char(0x80 | (cp & 63));
+            s += char(0xF0 | cp >> 18), s += char(0x80 | ((cp >> 12) & 63)), s += char(0x80 | ((cp >> 6) & 63)),
+                s += char(0x80 | (cp & 63));
     }
     return s;
 }
@@ -244,7 +241,8 @@ Canvas trim(const Canvas& c) {
     int x0 = c.w, y0 = c.h, x1 = -1, y1 = -1;
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x)
-            if (c.get(x, y).a > 0.02f) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            if (c.get(x, y).a > 0.02f)
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
     if (x1 < 0) throw std::runtime_error("nothing drawn (is the emoji in the font?)");
     Canvas out(x1 - x0 + 1, y1 - y0 + 1);
     for (int y = 0; y < out.h; ++y)
@@ -303,7 +301,8 @@ void blitFit(Canvas& dst, const Canvas& src, float bx, float by, float bw, float
 // ---- output --------------------------------------------------------------------------
 
 void save(const Canvas& c, const std::string& path, bool content = true) {
-    if (content && (c.w > kMaxSide || c.h > kMaxSide)) throw std::runtime_error("picture larger than " + std::to_string(kMaxSide) + " px");
+    if (content && (c.w > kMaxSide || c.h > kMaxSide))
+        throw std::runtime_error("picture larger than " + std::to_string(kMaxSide) + " px");
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ABGR8888);
     for (int y = 0; y < c.h; ++y) {
         auto* row = (uint8_t*)s->pixels + y * s->pitch;
@@ -356,8 +355,10 @@ Canvas tileCanvas(int w, int h, uint32_t col) {
 Sdf shapeSdf(const std::string& name, float s) {
     float c = s / 2, R = s * 0.40f;
     if (name == "circle") return [=](float x, float y) { return sdCircle(x, y, c, c, R); };
-    if (name == "square") return [=](float x, float y) { return sdRoundBox(x, y, c, c, R * 0.86f, R * 0.86f, s * 0.02f); };
-    if (name == "rectangle") return [=](float x, float y) { return sdRoundBox(x, y, c, c, R * 1.08f, R * 0.64f, s * 0.02f); };
+    if (name == "square")
+        return [=](float x, float y) { return sdRoundBox(x, y, c, c, R * 0.86f, R * 0.86f, s * 0.02f); };
+    if (name == "rectangle")
+        return [=](float x, float y) { return sdRoundBox(x, y, c, c, R * 1.08f, R * 0.64f, s * 0.02f); };
     Poly p;
     if (name == "triangle") p = regular(3, c, c + R * 0.18f, R * 1.12f, -float(M_PI) / 2);
     else if (name == "oval") p = ellipsePoly(c, c, R * 1.1f, R * 0.72f);
@@ -367,7 +368,9 @@ Sdf shapeSdf(const std::string& name, float s) {
     else if (name == "pentagon") p = regular(5, c, c + R * 0.08f, R * 1.02f, -float(M_PI) / 2);
     else if (name == "hexagon") p = regular(6, c, c, R * 1.02f, 0);
     else if (name == "crescent")
-        return [=](float x, float y) { return std::max(sdCircle(x, y, c, c, R), -sdCircle(x, y, c + R * 0.45f, c - R * 0.2f, R * 0.85f)); };
+        return [=](float x, float y) {
+            return std::max(sdCircle(x, y, c, c, R), -sdCircle(x, y, c + R * 0.45f, c - R * 0.2f, R * 0.85f));
+        };
     else if (name == "flower")
         return [=](float x, float y) {
             float d = sdCircle(x, y, c, c, R * 0.42f);
@@ -437,7 +440,8 @@ void job(const std::vector<std::string>& f) {
             int here = std::min(cols, n - r * cols);
             float left = (size - cell * here) / 2;
             for (int k = 0; k < here; ++k, ++i)
-                blitFit(c, e, left + k * cell + cell * 0.06f, top + r * cell + cell * 0.06f, cell * 0.88f, cell * 0.88f);
+                blitFit(c, e, left + k * cell + cell * 0.06f, top + r * cell + cell * 0.06f, cell * 0.88f,
+                        cell * 0.88f);
         }
         save(c, out);
     } else if (kind == "shape") {
@@ -476,8 +480,8 @@ void job(const std::vector<std::string>& f) {
             float s = std::min(w, h) * (top ? 0.3f : parts.size() > 1 ? 0.8f / parts.size() : 0.56f);
             float x0 = (w - s * parts.size()) / 2;
             for (size_t i = 0; i < parts.size(); ++i)
-                blitFit(c, renderEmoji(parts[i]), x0 + i * s + s * 0.04f, top ? h * 0.08f : (h - s) / 2,
-                        s * 0.92f, s * 0.92f);
+                blitFit(c, renderEmoji(parts[i]), x0 + i * s + s * 0.04f, top ? h * 0.08f : (h - s) / 2, s * 0.92f,
+                        s * 0.92f);
         }
         save(c, out);
     } else if (kind == "text") {
@@ -507,7 +511,8 @@ void job(const std::vector<std::string>& f) {
         save(c, out);
     } else if (kind == "frame") {
         int w = std::stoi(f.at(2)), h = std::stoi(f.at(3));
-        float t = std::stof(f.at(5)), m = t * 0.6f + 2, r = std::min(w, h) * 0.06f;  // small corners leave the card room
+        float t = std::stof(f.at(5)), m = t * 0.6f + 2,
+              r = std::min(w, h) * 0.06f;  // small corners leave the card room
         Canvas c(w, h);
         Sdf ring = [=](float x, float y) {
             return std::fabs(sdRoundBox(x, y, w / 2.f, h / 2.f, w / 2.f - m - t / 2, h / 2.f - m - t / 2, r)) - t / 2;
@@ -537,22 +542,31 @@ void job(const std::vector<std::string>& f) {
         uint32_t col = hexColour(f.at(4));
         Canvas c(size, size);
         float m = size / 2.f, R = size * 0.44f;
-        paint(c, [=](float x, float y) { return sdCircle(x, y, m, m, R); }, col, size * 0.035f);
+        paint(
+            c, [=](float x, float y) { return sdCircle(x, y, m, m, R); }, col, size * 0.035f);
         Sdf glyph;
         float a = R * 0.5f;
         if (name == "next" || name == "right" || name == "play")
-            glyph = [p = Poly{{m - a * 0.7f, m - a}, {m + a, m}, {m - a * 0.7f, m + a}}](float x, float y) { return sdPoly(x, y, p) - 2; };
-        else if (name == "prev" || name == "left")
-            glyph = [p = Poly{{m + a * 0.7f, m - a}, {m - a, m}, {m + a * 0.7f, m + a}}](float x, float y) { return sdPoly(x, y, p) - 2; };
-        else if (name == "back")  // a little house
-            glyph = [p = Poly{{m, m - a * 1.05f}, {m + a, m - a * 0.1f}, {m + a * 0.7f, m - a * 0.1f}, {m + a * 0.7f, m + a * 0.8f},
-                              {m - a * 0.7f, m + a * 0.8f}, {m - a * 0.7f, m - a * 0.1f}, {m - a, m - a * 0.1f}}](float x, float y) {
-                return sdPoly(x, y, p) - 1.5f;
+            glyph = [p = Poly{{m - a * 0.7f, m - a}, {m + a, m}, {m - a * 0.7f, m + a}}](float x, float y) {
+                return sdPoly(x, y, p) - 2;
             };
+        else if (name == "prev" || name == "left")
+            glyph = [p = Poly{{m + a * 0.7f, m - a}, {m - a, m}, {m + a * 0.7f, m + a}}](float x, float y) {
+                return sdPoly(x, y, p) - 2;
+            };
+        else if (name == "back")  // a little house
+            glyph = [p = Poly{{m, m - a * 1.05f},
+                              {m + a, m - a * 0.1f},
+                              {m + a * 0.7f, m - a * 0.1f},
+                              {m + a * 0.7f, m + a * 0.8f},
+                              {m - a * 0.7f, m + a * 0.8f},
+                              {m - a * 0.7f, m - a * 0.1f},
+                              {m - a, m - a * 0.1f}}](float x, float y) { return sdPoly(x, y, p) - 1.5f; };
         else if (name == "close")
             glyph = [=](float x, float y) {
                 float u = (x - m + y - m) / std::sqrt(2.f), v = (x - m - (y - m)) / std::sqrt(2.f);
-                return std::min(sdRoundBox(u, v, 0, 0, a * 1.1f, a * 0.22f, 2), sdRoundBox(u, v, 0, 0, a * 0.22f, a * 1.1f, 2));
+                return std::min(sdRoundBox(u, v, 0, 0, a * 1.1f, a * 0.22f, 2),
+                                sdRoundBox(u, v, 0, 0, a * 0.22f, a * 1.1f, 2));
             };
         else throw std::runtime_error("unknown button " + name);
         paint(c, glyph, 0xffffff, 0, false, false);

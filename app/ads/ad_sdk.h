@@ -53,8 +53,7 @@ struct AdReward {
 };
 
 using InitCallback = std::function<void(const AdInitStatus&)>;
-using InterstitialLoadCallback =
-    std::function<void(std::optional<InterstitialAd>, std::optional<AdLoadError>)>;
+using InterstitialLoadCallback = std::function<void(std::optional<InterstitialAd>, std::optional<AdLoadError>)>;
 using RewardedLoadCallback = std::function<void(std::optional<RewardedAd>, std::optional<AdLoadError>)>;
 using RewardCallback = std::function<void(const AdReward&)>;
 

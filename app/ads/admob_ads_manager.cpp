@@ -14,13 +14,9 @@ Handle held(const std::optional<Handle>& value, const char* field) {
 }
 
 // A child in kiosk mode sees no interstitial unless a grown-up allowed them there.
-bool interstitials_allowed(const Context& ctx) {
-    return !settings::kiosk.on(ctx) || settings::kiosk_ads.on(ctx);
-}
+bool interstitials_allowed(const Context& ctx) { return !settings::kiosk.on(ctx) || settings::kiosk_ads.on(ctx); }
 
-std::int32_t plus_one_wrapping(std::int32_t v) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + 1u);
-}
+std::int32_t plus_one_wrapping(std::int32_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + 1u); }
 
 }  // namespace
 
@@ -41,9 +37,8 @@ void admob_ads_manager::create() {
     sdk().set_request_configuration(RequestConfiguration{true, "G"});
     sdk().set_ios_app_pause_on_background(true);
     Context* context = &ctx();
-    sdk().initialize([context](const AdInitStatus& status) {
-        context->log_error(std::to_string(status.adapters.size()));
-    });
+    sdk().initialize(
+        [context](const AdInitStatus& status) { context->log_error(std::to_string(status.adapters.size())); });
     InitializeRequests();
 }
 
@@ -90,8 +85,7 @@ void admob_ads_manager::RequestRewardBasedVideo() {
 
 void admob_ads_manager::on_interstitial_loaded(std::optional<InterstitialAd> ad, std::optional<AdLoadError> error) {
     if (ad && !error) {
-        ctx().log_info("Interstitial ad loaded with response : " +
-                       sdk().interstitial_response_info(*ad).value_or(""));
+        ctx().log_info("Interstitial ad loaded with response : " + sdk().interstitial_response_info(*ad).value_or(""));
         interstitial = ad;
         return;
     }

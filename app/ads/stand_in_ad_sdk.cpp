@@ -12,9 +12,7 @@ namespace {
 
 constexpr int kNoFill = 3;
 
-std::string with_text(std::string line, const std::string& text) {
-    return text.empty() ? line : line + " " + text;
-}
+std::string with_text(std::string line, const std::string& text) { return text.empty() ? line : line + " " + text; }
 
 }  // namespace
 
@@ -35,7 +33,7 @@ void StandInAdSdk::trace(Kind kind, const std::string& call) { ctx_.ad_trace(std
 StandInAdSdk::Item* StandInAdSdk::usable(int id, Kind kind, const char* call) {
     auto it = items_.find(id);
     if (it != items_.end() && it->second.kind == kind) return &it->second;
-    const char* reason = handed_out(id, kind)            ? "it was destroyed"
+    const char* reason = handed_out(id, kind)   ? "it was destroyed"
                          : kind == Kind::banner ? "no such banner view"
                                                 : "no such ad";
     ctx_.log_error(std::string("ad ") + name(kind) + " " + call + " refused: " + reason);
@@ -195,12 +193,11 @@ void StandInAdSdk::show_rewarded(RewardedAd ad, RewardCallback on_reward) {
     item->shown = true;
     if (AdDisplay* display = ctx_.ad_display()) {
         std::weak_ptr<int> sdk = life_;
-        display->show_fullscreen(
-            FullscreenAd::rewarded,
-            [this, sdk, on_reward = std::move(on_reward)] {
-                if (!sdk.expired()) earn_reward(on_reward);
-            },
-            {});
+        display->show_fullscreen(FullscreenAd::rewarded,
+                                 [this, sdk, on_reward = std::move(on_reward)] {
+                                     if (!sdk.expired()) earn_reward(on_reward);
+                                 },
+                                 {});
         return;
     }
     // Nobody watches without a display: the reward is earned at once.

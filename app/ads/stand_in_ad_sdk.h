@@ -42,8 +42,7 @@ public:
     void hide_banner(BannerView view) override;
     void destroy_banner(BannerView view) override;
 
-    void load_interstitial(const std::string& unit, const AdRequest& request,
-                           InterstitialLoadCallback done) override;
+    void load_interstitial(const std::string& unit, const AdRequest& request, InterstitialLoadCallback done) override;
     void show_interstitial(InterstitialAd ad) override;
     void destroy_interstitial(InterstitialAd ad) override;
     std::optional<std::string> interstitial_response_info(InterstitialAd ad) override;
@@ -76,9 +75,7 @@ private:
     // A handle tells its kind and its place in the order of handing out, so
     // that a destroyed one is known as such without being kept.
     int new_id(Kind kind) { return next_serial_++ * 4 + int(kind); }
-    bool handed_out(int id, Kind kind) const {
-        return id > 0 && id % 4 == int(kind) && id / 4 < next_serial_;
-    }
+    bool handed_out(int id, Kind kind) const { return id > 0 && id % 4 == int(kind) && id / 4 < next_serial_; }
     void trace(Kind kind, const std::string& call);
     // The item behind a handle, or null after one error line saying why
     // the call is refused.

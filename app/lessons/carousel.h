@@ -187,9 +187,7 @@ protected:
             for (int i = 0; i < stop_to; ++i)
                 if (i != k) narration[i].stop();
         }
-        const int hide_to = hide_bound > 0                       ? hide_bound
-                            : p.hide_bound == LoopBound::cards ? p.cards
-                                                               : panels.length();
+        const int hide_to = hide_bound > 0 ? hide_bound : p.hide_bound == LoopBound::cards ? p.cards : panels.length();
         for (int i = 0; i < hide_to; ++i)
             if (i != k) panels[i].hide();
         z->set(bg[pick(p.z, k, skin)]);

@@ -11,8 +11,8 @@ namespace kc {
 
 namespace {
 
-constexpr std::array<const char*, 12> kNumberNames = {"one", "two",   "three", "four", "five",   "six",
-                                                      "seven", "eight", "nine", "ten", "eleven", "tewlve"};
+constexpr std::array<const char*, 12> kNumberNames = {"one",   "two",   "three", "four", "five",   "six",
+                                                      "seven", "eight", "nine",  "ten",  "eleven", "tewlve"};
 
 Buttons buttons_at(int card, int cards) {
     if (card == 0) return Buttons::first;
@@ -94,8 +94,8 @@ CarouselProfile week() {
     p.stop_bound = LoopBound::whole_array;
     for (auto& s : p.selectors) s.skin = s.card % 3;
     for (int j = 7; j < 10; ++j)
-        p.selectors.push_back({kNumberNames[static_cast<std::size_t>(j)], j, j % 3,
-                               j == 9 ? Buttons::last : Buttons::middle, false, 10});
+        p.selectors.push_back(
+            {kNumberNames[static_cast<std::size_t>(j)], j, j % 3, j == 9 ? Buttons::last : Buttons::middle, false, 10});
     return p;
 }
 
@@ -155,7 +155,17 @@ const std::vector<LevelRow>& level_table() {
     static const std::vector<LevelRow> rows = {
 #define KC_LEVEL(LEVEL, SCREEN, INTRO) {LEVEL, #SCREEN, INTRO, "", "", "", "", "", nullptr, nullptr, nullptr, nullptr},
 #define KC_LESSON(LEVEL, SCREEN, INTRO, PANELS, NAME, CAROUSEL, CARD, SKIN, ...) \
-    {LEVEL, #SCREEN, INTRO, #PANELS, #NAME, #CAROUSEL, #CARD, #SKIN, &NAME::CARD, &NAME::SKIN, &NAME::profile(), \
+    {LEVEL,                                                                      \
+     #SCREEN,                                                                    \
+     INTRO,                                                                      \
+     #PANELS,                                                                    \
+     #NAME,                                                                      \
+     #CAROUSEL,                                                                  \
+     #CARD,                                                                      \
+     #SKIN,                                                                      \
+     &NAME::CARD,                                                                \
+     &NAME::SKIN,                                                                \
+     &NAME::profile(),                                                           \
      [](Engine& engine) { settle_first_card<NAME>(engine, #NAME); }},
 #include "app/lessons/lesson_table.def"
     };

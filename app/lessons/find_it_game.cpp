@@ -166,8 +166,7 @@ void findItGame::ask() {
         ctx().wait(*this, delay, "ask", [this, epoch, &words] {
             if (epoch == epoch_) words.play();
         });
-    else
-        words.play();
+    else words.play();
     ctx().wait(*this, delay + (letter ? kWordAfterLetterPrompt : kWordAfterPrompt), "say", [this, epoch, &card] {
         if (epoch == epoch_) card.play();
     });
@@ -183,7 +182,8 @@ void findItGame::offer_pictures(int card, int count) {
     for (int i = int(others.size()) - 1; i > 0; --i) std::swap(others[std::size_t(i)], others[draw(unsigned(i + 1))]);
     offers_.assign(std::size_t(count), Offer{});
     right_ = int(draw(unsigned(count)));
-    for (int i = 0, next = 0; i < count; ++i) offers_[std::size_t(i)].card = i == right_ ? card : others[std::size_t(next++)];
+    for (int i = 0, next = 0; i < count; ++i)
+        offers_[std::size_t(i)].card = i == right_ ? card : others[std::size_t(next++)];
     place(count);
 }
 

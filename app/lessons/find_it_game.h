@@ -35,9 +35,9 @@ public:
     // What each level's game is made of, by level number less one; only the
     // levels with a page in the sticker book have a game (fields "play6",
     // "deck6", ...).
-    std::array<Ref<Node>, level_count> plays;   // the level's Play button
-    std::array<RefArray<Node>, level_count> decks;  // hidden: each card's word (text), picture,
-                                                    // "label" or "glyph" and "thing" texts
+    std::array<Ref<Node>, level_count> plays;                // the level's Play button
+    std::array<RefArray<Node>, level_count> decks;           // hidden: each card's word (text), picture,
+                                                             // "label" or "glyph" and "thing" texts
     std::array<RefArray<AudioChannel>, level_count> voices;  // each card's own voice
     std::array<std::string, level_count> prompts;            // the question's first words ("Where is the")
     std::array<Ref<AudioChannel>, level_count> asks;         // their voice
@@ -48,11 +48,11 @@ public:
     std::array<RefArray<AudioChannel>, level_count> things;
 
     // The board, shared by every level's game.
-    Ref<Node> board;               // drawn over the levels; hidden while closed
-    Ref<Node> question;            // a text: the question asked
-    RefArray<Node> choices;        // the cards on offer: tiles with a "picture" (holding "label", "glyph"
-                                   // and "letter" texts and a "sparkle") and a "glow"
-    Ref<Picture> tile;             // the face of a letter choice
+    Ref<Node> board;         // drawn over the levels; hidden while closed
+    Ref<Node> question;      // a text: the question asked
+    RefArray<Node> choices;  // the cards on offer: tiles with a "picture" (holding "label", "glyph"
+                             // and "letter" texts and a "sparkle") and a "glow"
+    Ref<Picture> tile;       // the face of a letter choice
     Ref<AudioChannel> letterVoice, cheer, tryAgain, wellDone, letsPlay;
     Ref<AudioChannel> startsWith;  // "apple starts with A", after a right letter
     RefArray<AudioChannel> names;  // the letters A to Z said
@@ -92,8 +92,8 @@ public:
 
 private:
     struct Offer {
-        int card = -1;        // the deck card on offer, or -1 for a letter
-        std::string letter;   // the letter on offer in a letter question
+        int card = -1;       // the deck card on offer, or -1 for a letter
+        std::string letter;  // the letter on offer in a letter question
     };
 
     void new_round();

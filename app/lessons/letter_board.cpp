@@ -22,18 +22,18 @@ struct Letter {
 
 // Place k is the operation that plays channel k.
 constexpr std::array<Letter, audioManager::letter_count> letter_table{{
-    {"alif", Bound::array_length},  {"bay", Bound::array_length},   {"pay", Bound::array_length},
-    {"tay", Bound::array_length},   {"ttay", Bound::array_length},  {"saayy", Bound::array_length},
-    {"jeem", Bound::array_length},  {"chay", Bound::array_length},  {"hay", Bound::array_length},
-    {"khay", Bound::array_length},  {"dal", Bound::array_length},   {"ddd", Bound::array_length},
-    {"zaal", Bound::array_length},  {"ray", Bound::array_length},   {"RRy", Bound::array_length},
-    {"zay", Bound::array_length},   {"yah", Bound::array_length},   {"seen", Bound::array_length},
-    {"sheen", Bound::array_length}, {"swad", Bound::array_length},  {"zwadl", Bound::array_length},
-    {"toy", Bound::array_length},   {"zoy", Bound::array_length},   {"aen", Bound::array_length},
-    {"gaenl", Bound::array_length}, {"fay", Bound::array_length},   {"kaf", Bound::all_letters},
-    {"qaf", Bound::all_letters},    {"gaf", Bound::all_letters},    {"laam", Bound::all_letters},
-    {"meem", Bound::all_letters},   {"noon", Bound::all_letters},   {"wow", Bound::all_letters},
-    {"hhh", Bound::all_letters},    {"hamza", Bound::all_letters},  {"choti", Bound::all_letters},
+    {"alif", Bound::array_length},  {"bay", Bound::array_length},  {"pay", Bound::array_length},
+    {"tay", Bound::array_length},   {"ttay", Bound::array_length}, {"saayy", Bound::array_length},
+    {"jeem", Bound::array_length},  {"chay", Bound::array_length}, {"hay", Bound::array_length},
+    {"khay", Bound::array_length},  {"dal", Bound::array_length},  {"ddd", Bound::array_length},
+    {"zaal", Bound::array_length},  {"ray", Bound::array_length},  {"RRy", Bound::array_length},
+    {"zay", Bound::array_length},   {"yah", Bound::array_length},  {"seen", Bound::array_length},
+    {"sheen", Bound::array_length}, {"swad", Bound::array_length}, {"zwadl", Bound::array_length},
+    {"toy", Bound::array_length},   {"zoy", Bound::array_length},  {"aen", Bound::array_length},
+    {"gaenl", Bound::array_length}, {"fay", Bound::array_length},  {"kaf", Bound::all_letters},
+    {"qaf", Bound::all_letters},    {"gaf", Bound::all_letters},   {"laam", Bound::all_letters},
+    {"meem", Bound::all_letters},   {"noon", Bound::all_letters},  {"wow", Bound::all_letters},
+    {"hhh", Bound::all_letters},    {"hamza", Bound::all_letters}, {"choti", Bound::all_letters},
     {"bri", Bound::all_letters},
 }};
 

@@ -11,9 +11,9 @@ namespace kc {
 
 class stickerBook : public Controller {
 public:
-    Ref<Node> screen;        // the book, drawn over the menu
-    RefArray<Node> pages;    // one for each of sticker_pages(), in its order
-    RefArray<Node> stickers; // place k of page p at p * sticker_places + k
+    Ref<Node> screen;         // the book, drawn over the menu
+    RefArray<Node> pages;     // one for each of sticker_pages(), in its order
+    RefArray<Node> stickers;  // place k of page p at p * sticker_places + k
     Ref<Node> prevPage, nextPage;
 
     // The book's button is on the menu, hidden while the games are off.

@@ -105,10 +105,8 @@ void cardLanguage::apply(const std::string& setting) {
     for (const std::string& key : split(sounds)) {
         auto it = scene.sounds.find(key);
         if (it == scene.sounds.end()) continue;
-        if (codes == std::vector<std::string>{"en"})
-            it->second->set_voices({});
-        else
-            it->second->set_voices(voices_in(codes, *it->second));
+        if (codes == std::vector<std::string>{"en"}) it->second->set_voices({});
+        else it->second->set_voices(voices_in(codes, *it->second));
     }
 }
 

@@ -23,16 +23,16 @@ namespace kc {
 
 class dailyLimit : public Controller {
 public:
-    static constexpr int extra_minutes = 10;  // what "10 more minutes" adds
+    static constexpr int extra_minutes = 10;   // what "10 more minutes" adds
     static constexpr float sign_seconds = 60;  // the sign shows this long before the end
     static constexpr float save_seconds = 60;  // the count is kept at every such step
     // The goodnight is said after this, when a card's voice (at most 3 s) is over.
     static constexpr float goodnight_after = 3;
 
-    Ref<Node> rest;          // the goodnight screen
-    Ref<Node> sign;          // the small sign that time is nearly up
-    Ref<Node> choice;        // on the goodnight screen, shown once the gate is passed
-    Ref<AudioChannel> music; // the background music, which fades out
+    Ref<Node> rest;               // the goodnight screen
+    Ref<Node> sign;               // the small sign that time is nearly up
+    Ref<Node> choice;             // on the goodnight screen, shown once the gate is passed
+    Ref<AudioChannel> music;      // the background music, which fades out
     Ref<AudioChannel> goodnight;  // "Time to rest. See you tomorrow!"
 
     void create() override;

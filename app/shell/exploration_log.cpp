@@ -82,7 +82,8 @@ bool explorationLog::from_text(const std::string& text, std::map<int, Day>& days
     auto numbers = [](const nlohmann::json& list, std::set<int>& into) {
         if (!list.is_array()) return;
         for (const auto& v : list)
-            if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < 1000) into.insert(v.get<int>());
+            if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < 1000)
+                into.insert(v.get<int>());
     };
     for (const auto& [key, entry] : doc["days"].items()) {
         int date = std::atoi(key.c_str());
@@ -119,7 +120,8 @@ void explorationLog::create() {
         ctx().log_error("cannot read " + file_.string() + " (" + why + "); what was explored starts anew");
         return;
     }
-    if (!from_text(*text, days_)) ctx().log_error(file_.string() + " is not a log of what was explored; it starts anew");
+    if (!from_text(*text, days_))
+        ctx().log_error(file_.string() + " is not a log of what was explored; it starts anew");
 }
 
 explorationLog::Day& explorationLog::today_entry() {

@@ -22,8 +22,8 @@ class explorationLog : public Controller {
 public:
     static constexpr std::size_t kept_days = 31;
     static constexpr int chart_days = 7;
-    static constexpr int bar_steps = 12;     // segments of a full bar
-    static constexpr float save_seconds = 20; // a new mark is written within this
+    static constexpr int bar_steps = 12;       // segments of a full bar
+    static constexpr float save_seconds = 20;  // a new mark is written within this
 
     // One entry per level, in the same order: its title (a text), the node
     // whose children are its cards, the node whose children are its voices.
@@ -31,12 +31,12 @@ public:
     RefArray<Node> cards;
     RefArray<Node> voices;
 
-    Ref<Node> page;         // the page, in the parents' corner
-    Ref<Node> today;        // a text: the minutes played today
-    RefArray<Node> days;    // a text under each bar: the day's name
-    RefArray<Node> minutes; // a text over each bar: its minutes
-    RefArray<Node> bars;    // chart_days * bar_steps segments, bar by bar, from the bottom
-    RefArray<Node> lines;   // a text per level explored
+    Ref<Node> page;          // the page, in the parents' corner
+    Ref<Node> today;         // a text: the minutes played today
+    RefArray<Node> days;     // a text under each bar: the day's name
+    RefArray<Node> minutes;  // a text over each bar: its minutes
+    RefArray<Node> bars;     // chart_days * bar_steps segments, bar by bar, from the bottom
+    RefArray<Node> lines;    // a text per level explored
 
     struct Level {
         std::set<int> seen, heard;

@@ -61,7 +61,8 @@ void grownUpSettings::show_labels() {
     if (gamesLabel.is_set()) label(gamesLabel, std::string("Games: ") + on_off(settings::games.on(ctx())));
     faces(gamesSwitch, settings::games.on(ctx()));
     if (todayLabel.is_set())
-        label(todayLabel, "Played today: " + std::to_string(shown_.today) + (shown_.today == 1 ? " minute" : " minutes"));
+        label(todayLabel,
+              "Played today: " + std::to_string(shown_.today) + (shown_.today == 1 ? " minute" : " minutes"));
 }
 
 void grownUpSettings::tick() {

@@ -19,11 +19,11 @@ public:
     // The daily limit's choices in minutes, in the order of limitChoices.
     static constexpr int limit_choices[] = {0, 10, 15, 20, 30, 45, 60};
 
-    Ref<Node> kioskLabel;         // a text: "Kiosk mode: on" or "... off"
-    Ref<Node> kioskAdsLabel;      // a text: "Ads in kiosk: on" or "... off"
-    RefArray<Node> kioskSwitch;   // the on face, the off face
+    Ref<Node> kioskLabel;        // a text: "Kiosk mode: on" or "... off"
+    Ref<Node> kioskAdsLabel;     // a text: "Ads in kiosk: on" or "... off"
+    RefArray<Node> kioskSwitch;  // the on face, the off face
     RefArray<Node> kioskAdsSwitch;
-    Ref<Node> muteLabel;          // a text: "Mute: on" or "... off"
+    Ref<Node> muteLabel;  // a text: "Mute: on" or "... off"
     RefArray<Node> muteSwitch;
     RefArray<Node> limitChoices;  // the chosen face of each choice
     Ref<Node> todayLabel;         // a text: "Played today: 12 minutes"

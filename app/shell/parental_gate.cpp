@@ -19,11 +19,11 @@ void say(Node& node, const std::string& text) {
 }  // namespace
 
 std::string parentalGate::number_in_words(int n) {
-    static const char* const ones[] = {"zero",    "one",     "two",       "three",    "four",
-                                       "five",    "six",     "seven",     "eight",    "nine",
-                                       "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
-                                       "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
-    static const char* const tens[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+    static const char* const ones[] = {"zero",     "one",     "two",     "three",     "four",     "five",    "six",
+                                       "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
+                                       "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+    static const char* const tens[] = {"",      "",      "twenty",  "thirty", "forty",
+                                       "fifty", "sixty", "seventy", "eighty", "ninety"};
     auto below_hundred = [&](int v) -> std::string {
         if (v < 20) return ones[v];
         return std::string(tens[v / 10]) + (v % 10 ? std::string("-") + ones[v % 10] : "");
@@ -172,8 +172,7 @@ void parentalGate::run_action() {
     close();
     Engine& engine = ctx().engine();
     Node* node = engine.scene().find(path);
-    if (!node || !node->button || !node->button->click.valid())
-        throw Stop("no button to run at \"" + path + "\"");
+    if (!node || !node->button || !node->button->click.valid()) throw Stop("no button to run at \"" + path + "\"");
     const Binding& b = node->button->click;
     OpArg arg;
     if (b.text) arg.text = *b.text;

@@ -16,8 +16,8 @@
 // digit can be taken back before the third one is typed.
 #pragma once
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <random>
 #include <string>
 
@@ -36,12 +36,12 @@ public:
     // A right answer sooner than this after its question asks one more.
     static constexpr float quick_seconds = 3;
 
-    Ref<Node> screen;    // the gate, drawn over everything
-    Ref<Node> question;  // a text: the question, or why the gate is shut
-    Ref<Node> entry;     // a text: the digits typed so far
-    Ref<Node> notice;    // a text: that the last answer was wrong, and the tries left
-    Ref<Node> pad;       // holds the keys; hidden while the gate is shut
-    RefArray<Node> keys; // ten keys, each a text showing its digit
+    Ref<Node> screen;     // the gate, drawn over everything
+    Ref<Node> question;   // a text: the question, or why the gate is shut
+    Ref<Node> entry;      // a text: the digits typed so far
+    Ref<Node> notice;     // a text: that the last answer was wrong, and the tries left
+    Ref<Node> pad;        // holds the keys; hidden while the gate is shut
+    RefArray<Node> keys;  // ten keys, each a text showing its digit
 
     void create() override;
 

@@ -189,7 +189,8 @@ void voiceRecorder::next_card() {
         const Button* here = recordButtons[i].button.get();
         if (!here || here->click.text != channel_) continue;
         Node& next = recordButtons[i + 1];
-        if (level_of(next.path()) != level_of(recordButtons[i].path()) || !next.button || !next.button->click.text) break;
+        if (level_of(next.path()) != level_of(recordButtons[i].path()) || !next.button || !next.button->click.text)
+            break;
         return open(*next.button->click.text);
     }
     say("That was the last card of this level.");

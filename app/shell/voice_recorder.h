@@ -18,11 +18,11 @@ namespace kc {
 
 class voiceRecorder : public Controller {
 public:
-    Ref<Node> panel;               // the recorder, drawn over everything
-    Ref<Node> title;               // a text naming the card
-    Ref<Node> letter;              // an Urdu letter's own glyph beside the title, shown for the letters
-    Ref<Node> message;             // a text: what to do, or what went wrong
-    RefArray<Node> meter;          // segments, left to right, lit by the input level
+    Ref<Node> panel;       // the recorder, drawn over everything
+    Ref<Node> title;       // a text naming the card
+    Ref<Node> letter;      // an Urdu letter's own glyph beside the title, shown for the letters
+    Ref<Node> message;     // a text: what to do, or what went wrong
+    RefArray<Node> meter;  // segments, left to right, lit by the input level
     Ref<Node> playButton, keepButton, discardButton, builtInButton;
     Ref<Node> modeLabel;           // a text: "Record voices: on" or "... off"
     RefArray<Node> modeSwitch;     // optional: the switch's on face and off face

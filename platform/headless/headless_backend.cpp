@@ -14,9 +14,7 @@ void HeadlessBackend::on_frame(long long frame) {
 }
 void HeadlessBackend::on_show(const Node& n) { line("show " + n.path()); }
 void HeadlessBackend::on_hide(const Node& n) { line("hide " + n.path()); }
-void HeadlessBackend::on_image(const ImageWidget& w, const Picture& p) {
-    line("image " + w.path() + " " + p.name());
-}
+void HeadlessBackend::on_image(const ImageWidget& w, const Picture& p) { line("image " + w.path() + " " + p.name()); }
 void HeadlessBackend::on_text(const TextWidget& w, std::string_view value) {
     line("text " + w.path() + " " + std::string(value));
 }
@@ -47,9 +45,7 @@ Clip ScriptedVoiceInput::finish() {
 }
 void HeadlessBackend::on_stop(const AudioChannel& a) { line("stop " + a.path()); }
 void HeadlessBackend::on_pause(const AudioChannel& a) { line("pause " + a.path()); }
-void HeadlessBackend::on_volume(const AudioChannel& a, float v) {
-    line("volume " + a.path() + " " + shortest(v));
-}
+void HeadlessBackend::on_volume(const AudioChannel& a, float v) { line("volume " + a.path() + " " + shortest(v)); }
 void HeadlessBackend::on_slider(const Slider& s, float v) { line("slider " + s.path() + " " + shortest(v)); }
 void HeadlessBackend::on_scroll(const ScrollView& s, float x, float y) {
     line("scroll " + s.path() + " " + shortest(x) + " " + shortest(y));

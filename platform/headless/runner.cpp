@@ -7,14 +7,14 @@
 #include <cerrno>
 
 #include <charconv>
-#include <filesystem>
-#include <memory>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <memory>
 #include <set>
 #include <sstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/content_dir.h"
@@ -53,8 +53,7 @@ std::string rest_after(const std::string& line, std::size_t skip) {
 
 float parse_float(const std::string& s) {
     float v = 0;
-    if (!read_float(s, v) || !std::isfinite(v))
-        throw ScriptError{"expected a number, found \"" + s + "\""};
+    if (!read_float(s, v) || !std::isfinite(v)) throw ScriptError{"expected a number, found \"" + s + "\""};
     return v;
 }
 
@@ -260,8 +259,8 @@ private:
 };
 
 const Verb kVerbs[] = {
-    {"call", "CLASS.OPERATION [ARG]", "call an operation on the scene's one object of that class", 1, kRestOfLine,
-     true, [](Runner& r, const Line& l) { r.call(l); }},
+    {"call", "CLASS.OPERATION [ARG]", "call an operation on the scene's one object of that class", 1, kRestOfLine, true,
+     [](Runner& r, const Line& l) { r.call(l); }},
     {"click", "NODE_PATH", "press the button at that node", 1, 1, true,
      [](Runner& r, const Line& l) {
          if (l.live) r.click(l.words[1]);
@@ -376,14 +375,13 @@ const Verb kVerbs[] = {
          if (take.samples.empty()) throw ScriptError{w[2] + ": no voice in it, only silence"};
          r.recordings().keep(w[1], take);
      }},
-    {"capture", "FILE|none", "what the microphone hears on the next take (a WAV file), or no microphone", 1, 1,
-     false,
+    {"capture", "FILE|none", "what the microphone hears on the next take (a WAV file), or no microphone", 1, 1, false,
      [](Runner& r, const Line& l) {
          const auto& w = l.words;
-         if (l.live) r.backend().scripted_voice().script(w[1] == "none" ? std::nullopt : std::optional(read_take(w[1])));
+         if (l.live)
+             r.backend().scripted_voice().script(w[1] == "none" ? std::nullopt : std::optional(read_take(w[1])));
      }},
-    {"recordings", "export|import FILE", "write every recording to a tar archive, or read them from one", 2, 2,
-     false,
+    {"recordings", "export|import FILE", "write every recording to a tar archive, or read them from one", 2, 2, false,
      [](Runner& r, const Line& l) {
          const auto& w = l.words;
          if (w[1] != "export" && w[1] != "import") throw ScriptError{"usage: recordings export|import FILE"};

@@ -16,7 +16,10 @@ void AdView::hide_banner(int banner_id) {
 }
 
 void AdView::show_fullscreen(FullscreenAd kind, std::function<void()> on_reward, std::function<void()> on_closed) {
-    fullscreen_ = Fullscreen{kind, std::move(on_reward), std::move(on_closed), std::nullopt,
+    fullscreen_ = Fullscreen{kind,
+                             std::move(on_reward),
+                             std::move(on_closed),
+                             std::nullopt,
                              kind == FullscreenAd::rewarded ? int(kRewardSeconds) : 0,
                              kind == FullscreenAd::interstitial};
     changed_();

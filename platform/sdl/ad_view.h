@@ -31,8 +31,7 @@ public:
 
     void show_banner(int banner_id, int width, int height, bool top) override;
     void hide_banner(int banner_id) override;
-    void show_fullscreen(FullscreenAd kind, std::function<void()> on_reward,
-                         std::function<void()> on_closed) override;
+    void show_fullscreen(FullscreenAd kind, std::function<void()> on_reward, std::function<void()> on_closed) override;
 
     // Advances the countdown; pays the reward when it ends.
     void update(float now);

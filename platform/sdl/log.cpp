@@ -13,8 +13,6 @@ void StderrLog::write(LogLevel level, std::string_view text) const {
     std::fprintf(stderr, "%s: %s\n", level == LogLevel::info ? "info" : "error", line.c_str());
 }
 
-void StderrLog::warning(std::string_view text) const {
-    std::fprintf(stderr, "warning: %s\n", printable(text).c_str());
-}
+void StderrLog::warning(std::string_view text) const { std::fprintf(stderr, "warning: %s\n", printable(text).c_str()); }
 
 }  // namespace kc

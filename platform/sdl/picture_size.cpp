@@ -71,11 +71,13 @@ bool read_picture_size(const std::string& file, PictureSize& size, std::string& 
     if (got >= 8 && std::equal(kPng, kPng + 8, h.begin())) {
         if (got < 24) return false;
         std::uint32_t w = big_endian(&h[16], 4), hgt = big_endian(&h[20], 4);
-        size = {w > 0x7fffffff ? 0x7fffffff : static_cast<int>(w), hgt > 0x7fffffff ? 0x7fffffff : static_cast<int>(hgt)};
+        size = {w > 0x7fffffff ? 0x7fffffff : static_cast<int>(w),
+                hgt > 0x7fffffff ? 0x7fffffff : static_cast<int>(hgt)};
         return true;
     }
     if (got >= 3 && h[0] == 0xff && h[1] == 0xd8 && h[2] == 0xff) return jpeg_size(in, size);
-    if (got >= 6 && (std::string(h.begin(), h.begin() + 6) == "GIF87a" || std::string(h.begin(), h.begin() + 6) == "GIF89a")) {
+    if (got >= 6 &&
+        (std::string(h.begin(), h.begin() + 6) == "GIF87a" || std::string(h.begin(), h.begin() + 6) == "GIF89a")) {
         if (got < 10) return false;
         size = {static_cast<int>(little_endian(&h[6], 2)), static_cast<int>(little_endian(&h[8], 2))};
         return true;

@@ -425,8 +425,8 @@ void SceneRenderer::note_picture(const Node& node, const std::string& file) {
     s.last = file;
 }
 
-void SceneRenderer::draw_picture(const Node& node, const Picture& picture, const Box& box,
-                                 const std::string& base_dir, bool pressed) {
+void SceneRenderer::draw_picture(const Node& node, const Picture& picture, const Box& box, const std::string& base_dir,
+                                 bool pressed) {
     const ImageWidget& widget = *node.image;
     std::string path = picture_path(picture, base_dir);
     note_picture(node, path);
@@ -533,7 +533,8 @@ SDL_Surface* render_text(Fonts& fonts, const TextStyle& style, int pixels, int w
     // clear space above and below, so that the two lines shrunk into a box
     // meant for one keep clear of what frames it
     const int pad = lines.size() > 1 ? h / 8 : 0;
-    SDL_Surface* all = w > 0 ? SDL_CreateRGBSurfaceWithFormat(0, w, h + 2 * pad, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    SDL_Surface* all =
+        w > 0 ? SDL_CreateRGBSurfaceWithFormat(0, w, h + 2 * pad, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
     if (all) SDL_FillRect(all, nullptr, 0);
     int y = pad;
     for (SDL_Surface* s : lines) {

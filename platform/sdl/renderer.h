@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/scene.h"
 #include "platform/layout.h"
+#include "platform/scene.h"
 #include "platform/sdl/log.h"
 #include "platform/sdl/picture_size.h"
 
@@ -112,8 +112,7 @@ private:
     // the texture's size for it: the size drawn, never above the file's
     // own (the software renderer draws at whole pixels, truncated). False
     // when the file is refused or broken (reported once).
-    bool picture_place(const std::string& file, const Box& box, bool preserve_aspect, SDL_FRect& dest, int& w,
-                       int& h);
+    bool picture_place(const std::string& file, const Box& box, bool preserve_aspect, SDL_FRect& dest, int& w, int& h);
     static std::string picture_key(const std::string& file, int w, int h);
     // The picture of `file` for drawing at `box`: decoded at the size it is
     // drawn at. Null when the file is refused or broken.
@@ -127,7 +126,7 @@ private:
     Letterbox letterbox_;
     Box design_;
     Box clip_{-1, -1, -1, -1};
-    bool bars_ = false;  // whether the design area leaves part of the window uncovered
+    bool bars_ = false;     // whether the design area leaves part of the window uncovered
     float text_scale_ = 0;  // the letterbox scale the text textures were made for
     // Decoded pictures by file and size, each at a size it is drawn at (a
     // 900x780 card skin drawn as a 188x144 tile holds 108 KB, not 2.8 MB;

@@ -17,16 +17,16 @@
 #include "platform/content_arrival.h"
 #include "platform/content_dir.h"
 #include "platform/format.h"
-#include "platform/prefs.h"
-#include "platform/settings.h"
-#include "platform/sdl/ad_view.h"
 #include "platform/layout.h"
+#include "platform/prefs.h"
+#include "platform/sdl/ad_view.h"
 #include "platform/sdl/log.h"
 #include "platform/sdl/release_memory.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_voice_input.h"
+#include "platform/settings.h"
 
 namespace kc {
 
@@ -155,7 +155,7 @@ struct SdlApp::Impl {
     Uint64 started = 0;
     Uint32 started_ticks = 0;  // SDL_GetTicks() at `started`, the clock of the events
     float last_clock = 0;      // of the last frame run
-    Uint32 wake_event = 0;  // posted by other threads when they queue work for the main thread
+    Uint32 wake_event = 0;     // posted by other threads when they queue work for the main thread
     double frame_seconds = 1.0 / 60;
     long long redraw_count = 0;
     unsigned arrivals_seen = 0;
@@ -165,7 +165,7 @@ struct SdlApp::Impl {
     bool kiosk = false;
     bool window_taken = false;  // hidden, moved, resized or left since the last frame
     bool display_left = false;  // moved or resized off the display's bounds since the last frame
-    SDL_Rect windowed{};  // where the window goes back to when it leaves full screen
+    SDL_Rect windowed{};        // where the window goes back to when it leaves full screen
 
     Impl(const SdlOptions& o, const std::string& content, const ClassRegistry& classes, Engine::Setup setup,
          const SdlHost& h);
@@ -207,20 +207,19 @@ struct SdlApp::Impl {
     float now() const;
 };
 
-SdlApp::Impl::Impl(const SdlOptions& o, const std::string& content, const ClassRegistry& classes,
-                   Engine::Setup setup, const SdlHost& h)
+SdlApp::Impl::Impl(const SdlOptions& o, const std::string& content, const ClassRegistry& classes, Engine::Setup setup,
+                   const SdlHost& h)
     : options(o), host(h), content_dir(content), log(o.log_level) {
     if (options.scene_file.empty()) options.scene_file = content_dir + "/scene.json";
     audio = std::make_unique<SdlAudio>(log, options.mute);
     ads = std::make_unique<AdView>(
-        [this](const char* what, const std::function<void()>& callback) {
-            engine->guarded("ad", what, callback);
-        },
+        [this](const char* what, const std::function<void()>& callback) { engine->guarded("ad", what, callback); },
         [this] { backend->mark_dirty(); });
     backend = std::make_unique<SdlBackend>(log, *audio, *ads, options.android);
     backend->set_screen(ScreenSize{options.width, options.height});  // until the window says
     auto opened = open_prefs(log, host);
-    if (auto* file = dynamic_cast<FilePrefs*>(opened.get())) backend->set_pref_folder(file->file().parent_path().string());
+    if (auto* file = dynamic_cast<FilePrefs*>(opened.get()))
+        backend->set_pref_folder(file->file().parent_path().string());
     else if (char* dir = SDL_GetPrefPath("Kidcards", "kidcards")) {
         backend->set_pref_folder(dir);
         SDL_free(dir);
@@ -368,7 +367,8 @@ void SdlApp::Impl::set_fullscreen(bool full) {
     const char* driver = SDL_GetCurrentVideoDriver();
     bool x11 = driver && std::string_view(driver) == "x11";
     SDL_Rect display;
-    if (x11 && full && !was_full && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &display) == 0) {
+    if (x11 && full && !was_full &&
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &display) == 0) {
         SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
         SDL_GetWindowSize(window, &windowed.w, &windowed.h);
         SDL_SetWindowPosition(window, display.x, display.y);
@@ -417,7 +417,8 @@ Point SdlApp::Impl::mouse_to_pixels(int x, int y) const {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window, &ww, &wh);
     ScreenSize s = backend->screen();
-    return Point{float(x) * float(s.width) / float(std::max(ww, 1)), float(y) * float(s.height) / float(std::max(wh, 1))};
+    return Point{float(x) * float(s.width) / float(std::max(ww, 1)),
+                 float(y) * float(s.height) / float(std::max(wh, 1))};
 }
 
 // ---- The frame -------------------------------------------------------------
@@ -582,8 +583,7 @@ void SdlApp::Impl::handle_window(const SDL_WindowEvent& e) {
         engine->input_changed();
     }
     if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.event == SDL_WINDOWEVENT_RESIZED ||
-        e.event == SDL_WINDOWEVENT_EXPOSED || e.event == SDL_WINDOWEVENT_SHOWN ||
-        e.event == SDL_WINDOWEVENT_RESTORED)
+        e.event == SDL_WINDOWEVENT_EXPOSED || e.event == SDL_WINDOWEVENT_SHOWN || e.event == SDL_WINDOWEVENT_RESTORED)
         backend->mark_dirty();
     switch (e.event) {
         case SDL_WINDOWEVENT_HIDDEN:
@@ -696,7 +696,8 @@ void SdlApp::Impl::drag(Point window_px) {
     Point p = to_design(window_px);
     if (pointer.slider) {
         if (pointer.slider->active())
-            engine->move_slider(*pointer.slider->slider, slider_value_at(*pointer.slider->slider, pointer.slider_box, p.x));
+            engine->move_slider(*pointer.slider->slider,
+                                slider_value_at(*pointer.slider->slider, pointer.slider_box, p.x));
         backend->mark_dirty();
         return;
     }
@@ -755,8 +756,7 @@ bool SdlApp::Impl::work_ahead(bool all) {
         if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return worked;
         bool pictures = painter->may_decode_ahead() &&
                         painter->decode_ahead(layout_scene(engine->scene()), engine->scene().base_dir);
-        if (!pictures && !audio->decode_ahead())
-            return worked;
+        if (!pictures && !audio->decode_ahead()) return worked;
         worked = true;
     }
     return worked;
@@ -828,11 +828,12 @@ std::string sdl_program_dir(const char* argv0) {
 
 }  // namespace
 
-int run_sdl_app(const SdlOptions& options, const char* argv0, const ClassRegistry& classes,
-                const Engine::Setup& setup, const SdlHost& host) {
+int run_sdl_app(const SdlOptions& options, const char* argv0, const ClassRegistry& classes, const Engine::Setup& setup,
+                const SdlHost& host) {
     try {
         std::string content_dir = find_content(options.content_dir, sdl_program_dir(argv0));
-        if (host.run_frames) return host.run_frames(std::make_unique<SdlApp>(options, content_dir, classes, setup, host));
+        if (host.run_frames)
+            return host.run_frames(std::make_unique<SdlApp>(options, content_dir, classes, setup, host));
         SdlApp app(options, content_dir, classes, setup, host);
         return app.run();
     } catch (const LoadError& e) {

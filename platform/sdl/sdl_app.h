@@ -39,15 +39,15 @@ struct SdlHost {
 // names when SDL cannot tell), opens the window on the scene
 // and runs until the app quits or the window is closed. Returns the exit
 // status: 0, or 1 when the content, the scene or the window cannot be opened.
-int run_sdl_app(const SdlOptions& options, const char* argv0, const ClassRegistry& classes,
-                const Engine::Setup& setup, const SdlHost& host = {});
+int run_sdl_app(const SdlOptions& options, const char* argv0, const ClassRegistry& classes, const Engine::Setup& setup,
+                const SdlHost& host = {});
 
 class SdlApp {
 public:
     // Opens the window and loads the scene; throws std::runtime_error (or
     // LoadError) saying why when either fails.
-    SdlApp(const SdlOptions& options, const std::string& content_dir, const ClassRegistry& classes,
-           Engine::Setup setup, const SdlHost& host = {});
+    SdlApp(const SdlOptions& options, const std::string& content_dir, const ClassRegistry& classes, Engine::Setup setup,
+           const SdlHost& host = {});
     ~SdlApp();
     SdlApp(const SdlApp&) = delete;
     SdlApp& operator=(const SdlApp&) = delete;

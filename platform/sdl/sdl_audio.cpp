@@ -77,7 +77,9 @@ namespace {
 // (the longest shipped one, the music, is 95 kB).
 constexpr std::size_t kMaxSoundFileBytes = 8u << 20;
 
-SDL_RWops* open_sound(const std::string& file, std::string* why) { return open_content_rw(file, why, kMaxSoundFileBytes); }
+SDL_RWops* open_sound(const std::string& file, std::string* why) {
+    return open_content_rw(file, why, kMaxSoundFileBytes);
+}
 
 }  // namespace
 
@@ -180,7 +182,8 @@ void SdlAudio::play(const AudioChannel& channel, const std::string& base_dir, Re
             one = chunk(path);
         }
         if (voices.size() == 1) c = one;
-        else if (one) said += std::string(reinterpret_cast<const char*>(one->abuf), one->alen) + std::string(kPauseBytes, '\0');
+        else if (one)
+            said += std::string(reinterpret_cast<const char*>(one->abuf), one->alen) + std::string(kPauseBytes, '\0');
     }
     if (voices.size() > 1 && !said.empty()) c = joined(channel, said);
     if (!c) return;
@@ -189,8 +192,7 @@ void SdlAudio::play(const AudioChannel& channel, const std::string& base_dir, Re
     queue_neighbours(channel, base_dir, recordings);
 }
 
-void SdlAudio::queue_neighbours(const AudioChannel& channel, const std::string& base_dir,
-                                RecordingStore* recordings) {
+void SdlAudio::queue_neighbours(const AudioChannel& channel, const std::string& base_dir, RecordingStore* recordings) {
     ahead_.clear();
     const Node* parent = channel.node().parent();
     if (!parent || channel.loop) return;

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <array>
-#include <string>
 #include <functional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>

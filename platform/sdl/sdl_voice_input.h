@@ -38,7 +38,7 @@ private:
     SdlAudio* audio_;
     SDL_AudioDeviceID device_ = 0;
     std::mutex mutex_;
-    Clip take_;           // guarded by mutex_
+    Clip take_;  // guarded by mutex_
     std::size_t most_ = 0;
 };
 

@@ -4,6 +4,8 @@
 # Needs only the packages; later stages reuse both trees (lib.sh).
 set -euo pipefail
 bash scripts/check-includes.sh  # the core includes no backend; the backends keep apart
+bash scripts/deps.sh clang-format
+bash scripts/check-format.sh  # the sources as .clang-format has them
 jobs=${JOBS:-$(nproc)}
 source scripts/ci/lib.sh
 for kind in plain sanitize; do

@@ -29,16 +29,14 @@ TEST(AdManager, TestModeUsesTheTestUnitsForEveryFormat) {
 
 TEST(AdManager, EverySecondOfferShowsTheHeldAdAndReloads) {
     auto r = run_ads("tick\n" + kOffer + "\n" + kOffer + "\n" + kOffer + "\ntick\n" + kOffer);
-    EXPECT_EQ(after_startup(r.lines),
-              (Lines{"pref check_ads 2",
-                     // 2nd: shown, released, and the next one asked for
-                     "ad interstitial show", "ad interstitial destroy", "ad interstitial load unit-inter",
-                     "pref check_ads 3",
-                     "pref check_ads 4",
-                     "frame 1", "ad interstitial loaded", "ad interstitial response-info",
-                     "log info Interstitial ad loaded with response : ",
-                     "ad interstitial show", "ad interstitial destroy", "ad interstitial load unit-inter",
-                     "pref check_ads 5"}));
+    EXPECT_EQ(
+        after_startup(r.lines),
+        (Lines{"pref check_ads 2",
+               // 2nd: shown, released, and the next one asked for
+               "ad interstitial show", "ad interstitial destroy", "ad interstitial load unit-inter", "pref check_ads 3",
+               "pref check_ads 4", "frame 1", "ad interstitial loaded", "ad interstitial response-info",
+               "log info Interstitial ad loaded with response : ", "ad interstitial show", "ad interstitial destroy",
+               "ad interstitial load unit-inter", "pref check_ads 5"}));
 }
 
 TEST(AdManager, ARunStartingAtAnEvenValueShowsOnItsFirstOfferAndHasNoBanner) {
@@ -73,9 +71,9 @@ TEST(AdManager, AnEvenOfferWithNoAdHeldStillLoadsAndCountsAndAnOddOneLoadsNothin
         const char* name;
         std::string script;
     };
-    for (const auto& c : {Case{"still loading", "pref check_ads int 2\n" + kOffer + "\n" + kOffer},
-                          Case{"load failed", "ad interstitial fail no fill\npref check_ads int 2\ntick\n" + kOffer +
-                                                  "\n" + kOffer}}) {
+    for (const auto& c :
+         {Case{"still loading", "pref check_ads int 2\n" + kOffer + "\n" + kOffer},
+          Case{"load failed", "ad interstitial fail no fill\npref check_ads int 2\ntick\n" + kOffer + "\n" + kOffer}}) {
         auto r = run_ads(c.script);
         EXPECT_FALSE(contains(r.lines, "ad interstitial show")) << c.name;
         EXPECT_TRUE(contains_run(r.lines, {"ad interstitial load unit-inter", "pref check_ads 3", "pref check_ads 4"}))
@@ -93,7 +91,8 @@ TEST(AdManager, LoadResultsAreLoggedWithTheirExactLines) {
          {"ad interstitial failed no fill", "ad error-text",
           "log error interstitial ad failed to load an ad with error : no fill"}},
         // Neither an ad nor an error: the line still ends in the colon and blank.
-        {"ad interstitial fail", {"ad interstitial failed", "log error interstitial ad failed to load an ad with error : "}},
+        {"ad interstitial fail",
+         {"ad interstitial failed", "log error interstitial ad failed to load an ad with error : "}},
         {"ad rewarded fail timed out",
          {"ad rewarded failed timed out", "ad error-text",
           "log error Rewarded ad failed to load an ad with error : timed out"}},
@@ -101,8 +100,8 @@ TEST(AdManager, LoadResultsAreLoggedWithTheirExactLines) {
         {"ad interstitial succeed served by stand-in",
          {"ad interstitial loaded", "ad interstitial response-info",
           "log info Interstitial ad loaded with response : served by stand-in"}},
-        {"ad rewarded succeed served", {"ad rewarded loaded", "ad rewarded response-info",
-                                        "log info Rewarded ad loaded with response : served"}},
+        {"ad rewarded succeed served",
+         {"ad rewarded loaded", "ad rewarded response-info", "log info Rewarded ad loaded with response : served"}},
     };
     for (const auto& c : cases) {
         auto r = run_ads(std::string(c.script) + "\ntick");
@@ -112,9 +111,9 @@ TEST(AdManager, LoadResultsAreLoggedWithTheirExactLines) {
 
 TEST(AdManager, TheCounterWrapsAtTheTopOfItsRange) {
     auto r = run_ads("pref check_ads int 2147483647\ntick\n" + kOffer + "\n" + kOffer);
-    EXPECT_EQ(after_startup(r.lines), (Lines{"pref check_ads -2147483648", "ad interstitial show",
-                                             "ad interstitial destroy", "ad interstitial load unit-inter",
-                                             "pref check_ads -2147483647"}));
+    EXPECT_EQ(after_startup(r.lines),
+              (Lines{"pref check_ads -2147483648", "ad interstitial show", "ad interstitial destroy",
+                     "ad interstitial load unit-inter", "pref check_ads -2147483647"}));
 }
 
 TEST(AdManager, TheBannerLoadsUntilTheFirstOfferAndADestroyedViewIsRefusedByTheSdk) {
@@ -124,11 +123,10 @@ TEST(AdManager, TheBannerLoadsUntilTheFirstOfferAndADestroyedViewIsRefusedByTheS
         "call admob_ads_manager.destroy_banner\n" +
         kOffer + "\ncall admob_ads_manager.ShowBanner");
     EXPECT_EQ(after_startup(r.lines),
-              (Lines{"ad banner load", "frame 1", "ad banner loaded",
-                     "ad banner hide", "ad banner destroy",
+              (Lines{"ad banner load", "frame 1", "ad banner loaded", "ad banner hide", "ad banner destroy",
                      // still referenced, but the SDK refuses it
-                     "ad banner load", "log error ad banner load refused: it was destroyed",
-                     "ad banner destroy", "log error ad banner destroy refused: it was destroyed",
+                     "ad banner load", "log error ad banner load refused: it was destroyed", "ad banner destroy",
+                     "log error ad banner destroy refused: it was destroyed",
                      // from the first offer on, the switch is off
                      "pref check_ads 2"}));
     auto failed = run_ads("ad banner fail no fill\ntick\ncall admob_ads_manager.ShowBanner\ntick");

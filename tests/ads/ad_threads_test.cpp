@@ -28,7 +28,10 @@ public:
 
 ClassRegistry thread_classes() {
     ClassRegistry r = ads_classes();
-    r.add(ClassBuilder<Destroyer>("Destroyer").field("target", &Destroyer::target).op("destroy", &Destroyer::destroy).build());
+    r.add(ClassBuilder<Destroyer>("Destroyer")
+              .field("target", &Destroyer::target)
+              .op("destroy", &Destroyer::destroy)
+              .build());
     return r;
 }
 

@@ -29,9 +29,12 @@ inline ClassRegistry ads_classes() {
 
 inline std::string manager_node(const std::string& name, const std::string& suffix, bool is_test = false) {
     return R"({"name": ")" + name + R"(", "controllers": [{"class": "admob_ads_manager", "fields": {
-        "ad_id": "app)" + suffix + R"(", "banner_id": "unit-banner)" + suffix + R"(",
-        "inter_id": "unit-inter)" + suffix + R"(", "reward_id": "unit-reward)" + suffix + R"(",
-        "is_test": )" + (is_test ? "true" : "false") + "}}]}";
+        "ad_id": "app)" +
+           suffix + R"(", "banner_id": "unit-banner)" + suffix + R"(",
+        "inter_id": "unit-inter)" +
+           suffix + R"(", "reward_id": "unit-reward)" + suffix + R"(",
+        "is_test": )" +
+           (is_test ? "true" : "false") + "}}]}";
 }
 
 inline std::string ads_scene(bool is_test = false) {

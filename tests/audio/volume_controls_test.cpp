@@ -41,23 +41,25 @@ TEST(VolumeControls, MusicVolumeAppliesFromTheNextTickAndSurvivesARestart) {
     auto r = run("tick\nslider settings/music 0.25\ntick\nrestart\ntick");
     EXPECT_EQ(r.lines, (Lines{"frame 0", "volume music 1", "slider settings/music 1", "volume sound 1",
                               "pref musicVol 0.25",  // the channel keeps its volume until the next tick
-                              "frame 1", "volume music 0.25",
-                              "frame 0", "volume music 0.25", "slider settings/music 0.25", "volume sound 1"}));
+                              "frame 1", "volume music 0.25", "frame 0", "volume music 0.25",
+                              "slider settings/music 0.25", "volume sound 1"}));
 }
 
 TEST(VolumeControls, SoundVolumeSurvivesARestartWhileItsSliderStaysWhereTheSceneSetsIt) {
     auto r = run("tick\nslider settings/sound 0.25\ntick\nrestart\ntick");
     EXPECT_EQ(r.lines, (Lines{"frame 0", "volume music 1", "slider settings/music 1", "volume sound 1",
-                              "pref soundVol 0.25", "frame 1", "volume sound 0.25",
-                              "frame 0", "volume music 1", "slider settings/music 1", "volume sound 0.25"}));
+                              "pref soundVol 0.25", "frame 1", "volume sound 0.25", "frame 0", "volume music 1",
+                              "slider settings/music 1", "volume sound 0.25"}));
 }
 
 TEST(VolumeControls, TheStoreIsReadAfreshAndKeepsValuesOutsideTheRangeUnchanged) {
-    auto r = run("tick\npref musicVol float 0.5\ntick\ncall volumeManager.SetVolume 1.5\n"
-                 "call soundManager.SetVolume -0.25\ntick");
+    auto r =
+        run("tick\npref musicVol float 0.5\ntick\ncall volumeManager.SetVolume 1.5\n"
+            "call soundManager.SetVolume -0.25\ntick");
     EXPECT_EQ(after(r.lines, "frame 1"),
               (Lines{"volume music 0.5", "slider settings/music 0.5", "pref musicVol 1.5", "pref soundVol -0.25"}));
-    EXPECT_EQ(after(r.lines, "frame 2"), (Lines{"volume music 1.5", "slider settings/music 1.5", "volume sound -0.25"}));
+    EXPECT_EQ(after(r.lines, "frame 2"),
+              (Lines{"volume music 1.5", "slider settings/music 1.5", "volume sound -0.25"}));
 }
 
 TEST(VolumeControls, ATickStopsWhereAMissingChannelOrSliderIsUsed) {
@@ -66,10 +68,9 @@ TEST(VolumeControls, ATickStopsWhereAMissingChannelOrSliderIsUsed) {
        "children": [{"name": "slider", "slider": {}}]},
       {"name": "sound", "controllers": [{"class": "soundManager"}]},
       {"name": "loose", "audio": {"volume": 0.5}, "controllers": [{"class": "volumeManager"}]}]})";
-    EXPECT_EQ(run("tick", scene).lines,
-              (Lines{"frame 0", "stopped volumeManager.tick: audio is missing",
-                     "stopped soundManager.tick: audio is missing", "volume loose 1",
-                     "stopped volumeManager.tick: slider is missing"}));
+    EXPECT_EQ(run("tick", scene).lines, (Lines{"frame 0", "stopped volumeManager.tick: audio is missing",
+                                               "stopped soundManager.tick: audio is missing", "volume loose 1",
+                                               "stopped volumeManager.tick: slider is missing"}));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST(Monkey, ImportingVoicesOnItsDeviceIsNoFault) {
     // "Import voices" with nothing exported.
     std::ostringstream out, err;
     MonkeyOptions options{200, 7, KIDCARDS_CONTENT_DIR "/scene.json"};
-    options.clicks = {"menu/levels/level22", "gate/box/pad/key3", "gate/box/pad/key1", "gate/box/pad/key2",
+    options.clicks = {"menu/levels/level22",  "gate/box/pad/key3",    "gate/box/pad/key1",   "gate/box/pad/key2",
                       "level22/importVoices", "level22/exportVoices", "level22/importVoices"};
     EXPECT_EQ(run_monkey(options, out, err), 0) << err.str();
 }

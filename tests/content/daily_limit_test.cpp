@@ -73,7 +73,8 @@ TEST(DailyLimit, AtTheEndTheGoodnightScreenHoldsBackEveryPressButTheGrownUps) {
 TEST(DailyLimit, TheGrownUpsGiveTenMoreMinutesOrLiftTheLimitForToday) {
     const std::string gate = answer(run(kToRest).lines);
     ASSERT_FALSE(gate.empty());
-    auto more = run(kToRest + "wait 3\n" + gate + "click rest/choice/box/more\ntick\nclick menu/levels/level6\nwait 540\nwait 61");
+    auto more = run(kToRest + "wait 3\n" + gate +
+                    "click rest/choice/box/more\ntick\nclick menu/levels/level6\nwait 540\nwait 61");
     EXPECT_TRUE(contains(more.lines, "pref extraMinutes 10"));
     EXPECT_EQ(count(more.lines, "hide rest"), 1);
     EXPECT_TRUE(contains(more.lines, "show level6"));
@@ -118,8 +119,8 @@ TEST(DailyLimit, TheCountIsKeptOnceAMinute) {
     std::vector<std::string> kept;
     for (const auto& line : r.lines)
         if (line.rfind("pref played", 0) == 0) kept.push_back(line);
-    EXPECT_EQ(kept, (std::vector<std::string>{"pref playedDate 20260101", "pref playedSeconds 60", "pref playedSeconds 120",
-                                              "pref playedSeconds 180"}));
+    EXPECT_EQ(kept, (std::vector<std::string>{"pref playedDate 20260101", "pref playedSeconds 60",
+                                              "pref playedSeconds 120", "pref playedSeconds 180"}));
 }
 
 TEST(DailyLimit, AtTheLimitAlreadyTheAppStartsOnTheGoodnightScreen) {

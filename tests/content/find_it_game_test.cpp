@@ -21,11 +21,11 @@ const std::string kScene = KIDCARDS_CONTENT_DIR "/scene.json";
 // A right answer's next question comes 1.2 s later, or 3.5 s after a letter.
 const std::string kNextQuestion = "wait 3.6";
 
-TraceResult run(const std::string& script) { return run_trace_file(app_classes(), kScene, script, install_app_services); }
-
-std::string screen_of(int level) {
-    return std::string(level_table().at(static_cast<std::size_t>(level - 1)).screen);
+TraceResult run(const std::string& script) {
+    return run_trace_file(app_classes(), kScene, script, install_app_services);
 }
+
+std::string screen_of(int level) { return std::string(level_table().at(static_cast<std::size_t>(level - 1)).screen); }
 
 std::string open_game(int level) {
     return "click menu/levels/level" + std::to_string(level) + "\ntick\nclick " + screen_of(level) + "/play\ntick\n";
@@ -63,7 +63,8 @@ std::string answered_round(int level) {
 TEST(FindItGame, EveryLevelsGameAsksFiveQuestionsAndGivesASticker) {
     std::string script = "wait 1.5\n";
     for (const StickerPage& page : sticker_pages())
-        script += answered_round(page.level) + "click game/reward/home\ntick\nclick " + screen_of(page.level) + "/home\ntick\n";
+        script += answered_round(page.level) + "click game/reward/home\ntick\nclick " + screen_of(page.level) +
+                  "/home\ntick\n";
     auto r = run(script);
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(count_starting(r.lines, "sticker "), int(sticker_pages().size()));
@@ -94,7 +95,8 @@ TEST(FindItGame, EveryLevelWithCardsHasAPageInTheStickerBook) {
     for (const LevelRow& row : level_table()) {
         bool cards = row.level == 1 || (row.has_lesson() && !row.panels.empty());
         EXPECT_EQ(sticker_page(row.level) != nullptr, cards)
-            << "level " << row.level << (cards ? " has a game but no page: add KC_SETTING(stickers" : " has a page but no game: remove stickers")
+            << "level " << row.level
+            << (cards ? " has a game but no page: add KC_SETTING(stickers" : " has a page but no game: remove stickers")
             << row.level << ") to platform/settings.def, its row to README.md and its page to app/lessons/stickers.cpp";
     }
 }
@@ -104,7 +106,8 @@ TEST(FindItGame, MissesNeverEndARoundAndTheRightCardGlows) {
     auto first = run(start);
     std::string right = last_asked(first.lines);
     ASSERT_FALSE(right.empty());
-    std::string wrong = right.back() == '0' ? right.substr(0, right.size() - 1) + "1" : right.substr(0, right.size() - 1) + "0";
+    std::string wrong =
+        right.back() == '0' ? right.substr(0, right.size() - 1) + "1" : right.substr(0, right.size() - 1) + "0";
     std::string script = start;
     for (int i = 0; i < 20; ++i) script += "click " + wrong + "\ntick 30\n";
     auto r = run(script);

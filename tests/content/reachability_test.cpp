@@ -52,7 +52,8 @@ const Node* control_of(const Node* n) {
 // stays on it); none when the covers hide it all.
 std::optional<Point> visible_centre(const Box& box, const std::vector<Box>& covers, float margin) {
     auto clear = [&](Point p) {
-        if (p.x < box.x + margin || p.y < box.y + margin || p.x > box.x + box.w - margin || p.y > box.y + box.h - margin)
+        if (p.x < box.x + margin || p.y < box.y + margin || p.x > box.x + box.w - margin ||
+            p.y > box.y + box.h - margin)
             return false;
         for (const Box& c : covers)
             if (p.x > c.x - margin && p.y > c.y - margin && p.x < c.x + c.w + margin && p.y < c.y + c.h + margin)
@@ -104,7 +105,8 @@ std::vector<std::string> reach_faults(const Scene& scene, Window window) {
         if (got == &n) continue;
         std::string catcher = "nothing";
         for (auto it = placed.rbegin(); it != placed.rend(); ++it)
-            if (catches_pointer(*it->node) && it->box.contains(press.x, press.y) && it->clip.contains(press.x, press.y)) {
+            if (catches_pointer(*it->node) && it->box.contains(press.x, press.y) &&
+                it->clip.contains(press.x, press.y)) {
                 catcher = it->node->path();
                 break;
             }
@@ -190,9 +192,9 @@ protected:
     std::ostringstream trace_;
     HeadlessBackend backend_{trace_};
     MemoryPrefs prefs_;
-    RecordingStore recordings_{std::filesystem::temp_directory_path() /
-                                   ("kidcards-reach-" + std::to_string(::getpid())),
-                               [](const std::string&) {}, [](const std::string&) {}};
+    RecordingStore recordings_{
+        std::filesystem::temp_directory_path() / ("kidcards-reach-" + std::to_string(::getpid())),
+        [](const std::string&) {}, [](const std::string&) {}};
     std::unique_ptr<Engine> engine_;
     std::vector<std::string> faults_;
     std::set<std::string> seen_;
@@ -234,8 +236,9 @@ TEST_F(Reachability, FindsACardButtonUnderAFrameThatTakesPresses) {
         } else {
             // the card's own button and its badge, at both window sizes
             ASSERT_EQ(faults_.size(), 4u) << lines(faults_);
-            EXPECT_EQ(faults_[0], "card: level6/panels/card0/say: a press at 640, 336 reaches no button, "
-                                  "caught by level6/frame at 1280x720");
+            EXPECT_EQ(faults_[0],
+                      "card: level6/panels/card0/say: a press at 640, 336 reaches no button, "
+                      "caught by level6/frame at 1280x720");
             EXPECT_NE(faults_[1].find("level6/panels/card0/record: "), std::string::npos) << faults_[1];
             EXPECT_NE(faults_[1].find("caught by level6/frame"), std::string::npos) << faults_[1];
         }

@@ -95,8 +95,9 @@ TEST_F(ShippedScene, EveryControllerOfTheAppIsThereWithEveryFieldSet) {
 TEST_F(ShippedScene, EveryArrayHasTheEntriesItsOperationsUse) {
     const std::map<std::string, std::map<std::string, std::size_t>> minimum = [] {
         std::map<std::string, std::map<std::string, std::size_t>> m;
-        for (const char* ten : {"animals", "birdsviews", "colorsViewr", "comparisons", "familyView", "kitchenViewr",
-                                "OccupatinVier", "shapesViewrs", "sportsviewr", "vehiclesViewr", "wildanimas", "level3"})
+        for (const char* ten :
+             {"animals", "birdsviews", "colorsViewr", "comparisons", "familyView", "kitchenViewr", "OccupatinVier",
+              "shapesViewrs", "sportsviewr", "vehiclesViewr", "wildanimas", "level3"})
             m[ten] = {{"panels", 10}, {"oneaudio", 10}, {"bg", 10}, {"back", 10}, {"cross", 10}};
         m["fruilsLevel"] = {{"panels", 10}, {"oneaudio", 10}, {"bg", 3}, {"back", 3}, {"cross", 3}};
         m["veges"] = {{"panels", 10}, {"oneaudio", 10}, {"bg", 3}, {"back", 10}, {"cross", 10}};
@@ -131,17 +132,28 @@ TEST_F(ShippedScene, EachLevelCarriesItsLessonWithTheMenusPanels) {
         const char* lesson;
     };
     const Level levels[] = {
-        {"Level1", nullptr, nullptr},         {"Level2", "alifanar", "level2"},
-        {"Level3", "one", "level3"},          {"level4", "fruits", "fruilsLevel"},
-        {"level5", "vegetables", "veges"},    {"level6", "animalss", "animals"},
-        {"level7", "wildAnimalss", "wildanimas"}, {"level8", "birds", "birdsviews"},
-        {"level9", "sports", "sportsviewr"},  {"level10", "vehicles", "vehiclesViewr"},
-        {"level11", "Occupation", "OccupatinVier"}, {"level12", "Shapes", "shapesViewrs"},
-        {"level13", "colors", "colorsViewr"}, {"level14", "Kitchen", "kitchenViewr"},
-        {"level15", "seasonsView", "seasons"}, {"level16", "ComparisonView", "comparisons"},
-        {"level17", "SensesView", "senses"},  {"level18", "WeekDays", "WeekDaysView"},
-        {"level19", "Months", "monthsViewr"}, {"level20", nullptr, nullptr},
-        {"level21", "Family", "familyView"},  {"level22", nullptr, nullptr},
+        {"Level1", nullptr, nullptr},
+        {"Level2", "alifanar", "level2"},
+        {"Level3", "one", "level3"},
+        {"level4", "fruits", "fruilsLevel"},
+        {"level5", "vegetables", "veges"},
+        {"level6", "animalss", "animals"},
+        {"level7", "wildAnimalss", "wildanimas"},
+        {"level8", "birds", "birdsviews"},
+        {"level9", "sports", "sportsviewr"},
+        {"level10", "vehicles", "vehiclesViewr"},
+        {"level11", "Occupation", "OccupatinVier"},
+        {"level12", "Shapes", "shapesViewrs"},
+        {"level13", "colors", "colorsViewr"},
+        {"level14", "Kitchen", "kitchenViewr"},
+        {"level15", "seasonsView", "seasons"},
+        {"level16", "ComparisonView", "comparisons"},
+        {"level17", "SensesView", "senses"},
+        {"level18", "WeekDays", "WeekDaysView"},
+        {"level19", "Months", "monthsViewr"},
+        {"level20", nullptr, nullptr},
+        {"level21", "Family", "familyView"},
+        {"level22", nullptr, nullptr},
         {"level23", "alifanar1", "spellWithAlphabets"},
     };
     const Placed& menu = only("MainMenuManager");
@@ -179,8 +191,8 @@ TEST_F(ShippedScene, EveryPictureAndSoundIsThereAndDecodes) {
 }
 
 TEST_F(ShippedScene, WalkingThroughEveryLevelNeverStopsAnOperation) {
-    auto r = run_trace_file(app_classes(), kScene,
-                            read_text_file(KIDCARDS_CONTENT_DIR "/scripts/every_level.script"), install_app_services);
+    auto r = run_trace_file(app_classes(), kScene, read_text_file(KIDCARDS_CONTENT_DIR "/scripts/every_level.script"),
+                            install_app_services);
     ASSERT_EQ(r.status, 0) << r.errors;
     for (auto& line : r.lines) {
         EXPECT_NE(line.rfind("stopped ", 0), 0u) << line;
@@ -192,10 +204,10 @@ TEST_F(ShippedScene, WalkingThroughEveryLevelNeverStopsAnOperation) {
 // changed nothing do not hide a back key pressed after them.
 TEST_F(ShippedScene, TheBackKeyAfterQuietFramesLeavesTheLevel) {
     for (const char* device : {"key back down", "platform android\nkey back down", "screen 640 360\nkey back down"}) {
-        auto r = run_trace_file(app_classes(), kScene,
-                                std::string("platform android\nwait 1.5\nclick menu/levels/level6\ntick 2\n") + device +
-                                    "\ntick 5",
-                                install_app_services);
+        auto r = run_trace_file(
+            app_classes(), kScene,
+            std::string("platform android\nwait 1.5\nclick menu/levels/level6\ntick 2\n") + device + "\ntick 5",
+            install_app_services);
         ASSERT_EQ(r.status, 0) << r.errors;
         EXPECT_TRUE(contains(r.lines, "hide level6")) << device;
     }

@@ -54,8 +54,9 @@ TEST(ShippedVoices, TheBackKeyStopsTheLessonsNarrationBeforeTheMenuHidesIt) {
         auto hide = std::find(lines.begin(), lines.end(), "hide " + n);
         ASSERT_NE(hide, lines.end()) << "the back key did not return to the menu";
         // in the frame that hides the level, the lesson's own stop comes first
-        auto frame = std::find_if(std::make_reverse_iterator(hide), lines.rend(),
-                                  [](const std::string& l) { return l.rfind("frame ", 0) == 0; }).base();
+        auto frame = std::find_if(std::make_reverse_iterator(hide), lines.rend(), [](const std::string& l) {
+                         return l.rfind("frame ", 0) == 0;
+                     }).base();
         auto stop = std::find_if(frame, hide, [&](const std::string& l) { return l.rfind("stop audio/", 0) == 0; });
         EXPECT_NE(stop, hide) << "no narration stopped in that frame before the level was hidden";
     }

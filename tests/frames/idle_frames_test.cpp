@@ -103,13 +103,25 @@ TEST(IdleFrames, LettingIdleFramesGoChangesNothingThatCanBeSeenOrHeard) {
     // sliders, the back key on Android, the gallery level whose quad logs on
     // every frame, and long stretches of nothing between them.
     const std::vector<Input> inputs = {
-        {150, "click menu/levels/level5"}, {200, "click level5/b"},       {201, "click level5/b"},
-        {260, "click level5/b1"},          {300, "click level5/cards/seven"}, {360, "click level5/home"},
-        {420, "click menu/sound"},          {430, "slider soundPanel/box/musicSlider 0.5"},
-        {431, "slider soundPanel/box/soundSlider 0.25"}, {500, "platform android"}, {520, "key back down"},
-        {560, "key back up"},               {600, "click menu/levels/level20"}, {640, "click level20/right"},
-        {700, "key back down"},             {702, "key back up"},      {760, "click menu/levels/level1"},
-        {800, "key back down"},             {860, "key back up"},
+        {150, "click menu/levels/level5"},
+        {200, "click level5/b"},
+        {201, "click level5/b"},
+        {260, "click level5/b1"},
+        {300, "click level5/cards/seven"},
+        {360, "click level5/home"},
+        {420, "click menu/sound"},
+        {430, "slider soundPanel/box/musicSlider 0.5"},
+        {431, "slider soundPanel/box/soundSlider 0.25"},
+        {500, "platform android"},
+        {520, "key back down"},
+        {560, "key back up"},
+        {600, "click menu/levels/level20"},
+        {640, "click level20/right"},
+        {700, "key back down"},
+        {702, "key back up"},
+        {760, "click menu/levels/level1"},
+        {800, "key back down"},
+        {860, "key back up"},
     };
     const long long frames = 960;
     Recording every = record(inputs, frames, false);

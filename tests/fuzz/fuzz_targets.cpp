@@ -61,8 +61,9 @@ void prefs(std::string_view text) {
     if (!problem.empty() && !values.empty() && bad == 0) broken("an unreadable file gives no values");
     if (!problem.empty()) return;
     std::map<std::string, PrefValue> again;
-    if (!read_prefs_text(prefs_text(values), again, [](const std::string&) { broken("a written entry is bad"); })
-             .empty())
+    if (!read_prefs_text(prefs_text(values), again, [](const std::string&) {
+             broken("a written entry is bad");
+         }).empty())
         broken("a written file reads back");
     if (again.size() != values.size()) broken("every value reads back");
     for (auto& [key, value] : values)

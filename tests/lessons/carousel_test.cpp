@@ -75,8 +75,8 @@ TEST(CardLessons, AFullSelectionStopsHidesSkinsShowsPlaysThenSetsTheButtons) {
     LessonRig rig("animals", lesson_scene("animals", 10));
     auto lines = rig.call("two");
     EXPECT_EQ(lines, (numbered("stop L/voice", 0, 10, 1) + numbered("hide L/card", 0, 10, 1) +
-                      Lines{"image L/z bg1", "image L/x back1", "image L/y cross1", "show L/card1",
-                            "play L/voice1", "show L/b", "show L/b1"}));
+                      Lines{"image L/z bg1", "image L/x back1", "image L/y cross1", "show L/card1", "play L/voice1",
+                            "show L/b", "show L/b1"}));
     // The card on screen again: its own narration is played over, never stopped.
     EXPECT_EQ(rig.call("two"), lines);
 }
@@ -94,10 +94,8 @@ TEST(CardLessons, EverySelectorShowsItsCardAndWritesItsPositionAndButtons) {
             if (c.voiced() && j < c.cards) expected.push_back("play L/voice" + std::to_string(j));
             if (j == 0)
                 expected = expected + (c.letters() ? Lines{"show L/b", "hide L/b1", "hide L/previous"} : show_first(c));
-            else if (j == c.cards - 1 || j == c.selector_count - 1)
-                expected = expected + show_last(c);
-            else
-                expected = expected + show_both(c);
+            else if (j == c.cards - 1 || j == c.selector_count - 1) expected = expected + show_last(c);
+            else expected = expected + show_both(c);
             EXPECT_EQ(display_lines(lines), expected);
         }
     }
@@ -113,7 +111,8 @@ TEST(CardLessons, NextAndPrevWalkTheRowWithTheirButtonThresholdsAndSkinCycle) {
             auto lines = rig.call("next");
             skin = skin + 1 >= c.next_cycle ? 0 : skin + 1;
             EXPECT_EQ(position(c), std::make_pair(old + 1, skin));
-            EXPECT_EQ(button_lines(c, lines), old == c.cards - 2 ? Lines{"hide " + c.node(c.next_button)} : show_both(c));
+            EXPECT_EQ(button_lines(c, lines),
+                      old == c.cards - 2 ? Lines{"hide " + c.node(c.next_button)} : show_both(c));
             EXPECT_EQ(only(lines, [](auto& l) { return starts(l, "image "); }), skin_lines(c, old + 1, skin));
             EXPECT_EQ(c.voiced(), contains(lines, "play L/voice" + std::to_string(old + 1)));
         }
@@ -150,7 +149,10 @@ TEST(CardLessons, TheSkinCounterWrapsFromWhereverTheSelectorsLeftIt) {
         {"WeekDaysView", {"next", "next", "next", "next", "next", "next"}, 6, 6},
         {"WeekDaysView", {"seven", "prev"}, 5, 6},
         {"WeekDaysView", {"four", "prev", "prev", "prev"}, 0, 4},
-        {"monthsViewr", {"eleven", "prev", "prev", "prev", "prev", "prev", "prev", "prev", "prev", "prev", "prev"}, 0, 2},
+        {"monthsViewr",
+         {"eleven", "prev", "prev", "prev", "prev", "prev", "prev", "prev", "prev", "prev", "prev"},
+         0,
+         2},
         {"level2", {"E", "prev"}, 3, 3},
         {"level2", {"D", "next"}, 4, 0},
     };
@@ -229,23 +231,47 @@ TEST(CardLessons, AStopKeepsTheStepsBeforeIt) {
     };
     const Case cases[] = {
         // A selector writes its position and buttons only after the display.
-        {"animals", {{"bg", 2}}, {"two"}, "five",
-         {"hide L/card9", "stopped animals.five: bg[4] out of range (2 entries)"}, 1, 1},
+        {"animals",
+         {{"bg", 2}},
+         {"two"},
+         "five",
+         {"hide L/card9", "stopped animals.five: bg[4] out of range (2 entries)"},
+         1,
+         1},
         // next has moved and set the buttons before it reads any array.
-        {"animals", {{"bg", 2}}, {"two"}, "next",
-         {"hide L/card9", "stopped animals.next: bg[2] out of range (2 entries)"}, 2, 2},
-        {"animals", {{"oneaudio", 6}}, {}, "two",
-         {"stop L/voice5", "stopped animals.two: oneaudio[6] out of range (6 entries)"}, 0, 0},
+        {"animals",
+         {{"bg", 2}},
+         {"two"},
+         "next",
+         {"hide L/card9", "stopped animals.next: bg[2] out of range (2 entries)"},
+         2,
+         2},
+        {"animals",
+         {{"oneaudio", 6}},
+         {},
+         "two",
+         {"stop L/voice5", "stopped animals.two: oneaudio[6] out of range (6 entries)"},
+         0,
+         0},
         {"animals", {{"z", -1}}, {}, "three", {"hide L/card9", "stopped animals.three: z is missing"}, 0, 0},
         // The position is written before the buttons.
         {"animals", {{"b", -1}}, {}, "two", {"play L/voice1", "stopped animals.two: b is missing"}, 1, 1},
         // The days past the week, on a scene that has only the seven days.
-        {"WeekDaysView", {}, {"three"}, "eight",
-         {"hide L/card6", "stopped WeekDaysView.eight: panels[8] out of range (7 entries)"}, 2, 2},
-        {"WeekDaysView", {}, {}, "ten",
-         {"hide L/card6", "stopped WeekDaysView.ten: panels[7] out of range (7 entries)"}, 0, 0},
-        {"level2", {{"panels", -1}}, {}, "B",
-         {"stop L/voice25", "stopped level2.B: panels is missing"}, 0, 0},
+        {"WeekDaysView",
+         {},
+         {"three"},
+         "eight",
+         {"hide L/card6", "stopped WeekDaysView.eight: panels[8] out of range (7 entries)"},
+         2,
+         2},
+        {"WeekDaysView",
+         {},
+         {},
+         "ten",
+         {"hide L/card6", "stopped WeekDaysView.ten: panels[7] out of range (7 entries)"},
+         0,
+         0},
+        {"level2", {{"panels", -1}}, {}, "B", {"stop L/voice25", "stopped level2.B: panels is missing"}, 0, 0},
     };
     for (const auto& k : cases) {
         const LessonCase& c = lesson_case(k.lesson);
@@ -307,9 +333,9 @@ TEST(CardLessons, LessonsThatTakeTheirSkinByTheCounterNeedOnlyTheCyclesPictures)
 
 TEST(CardLessons, TheWeekShowsItsLastThreeCardsOverTenPanelsWithoutTouchingTheNarration) {
     LessonRig rig("WeekDaysView", lesson_scene("WeekDaysView", 10, {{"oneaudio", 7}}));
-    EXPECT_EQ(rig.call("eight"), (numbered("hide L/card", 0, 10, 7) +
-                                  Lines{"image L/z bg7", "image L/x back7", "image L/y cross7", "show L/card7",
-                                        "show L/b", "show L/b1"}));
+    EXPECT_EQ(rig.call("eight"),
+              (numbered("hide L/card", 0, 10, 7) +
+               Lines{"image L/z bg7", "image L/x back7", "image L/y cross7", "show L/card7", "show L/b", "show L/b1"}));
     EXPECT_EQ(position(lesson_case("WeekDaysView")), std::make_pair(7, 1));
 }
 
@@ -359,20 +385,20 @@ TEST(CardLessons, TheSilentLessonKeepsItsPlaceAcrossTheMenusReturn) {
     rig.call("four");
     lesson_classes().run_hook(menu_return_hook);  // what the menu's return does
     EXPECT_EQ(rig.tick(), Lines{});
-    EXPECT_EQ(rig.call("prev"), (Lines{"show L/b", "show L/b1", "hide L/card0", "hide L/card1", "hide L/card3",
-                                       "hide L/card4", "image L/z bg2", "image L/x back2", "image L/y cross2",
-                                       "show L/card2"}));
+    EXPECT_EQ(rig.call("prev"),
+              (Lines{"show L/b", "show L/b1", "hide L/card0", "hide L/card1", "hide L/card3", "hide L/card4",
+                     "image L/z bg2", "image L/x back2", "image L/y cross2", "show L/card2"}));
     EXPECT_EQ(position(lesson_case("senseScript")), std::make_pair(2, 2));
 }
 
 TEST(CardLessons, TheLetterBSelectorLogsTheCardBeforeAndAfterAndShowsTheThirdButton) {
     LessonRig rig("spellWithAlphabets", lesson_scene("spellWithAlphabets", 26));
     rig.call("F");
-    EXPECT_EQ(rig.call("B"), (Lines{"show L/b1", "log info 5"} + numbered("stop L/voice", 0, 26, 1) +
-                              numbered("hide L/card", 0, 26, 1) +
-                              Lines{"image L/z bg1", "image L/x back1", "image L/y cross1", "show L/card1",
-                                    "play L/voice1", "show L/b", "show L/b1", "show L/previous", "log info 1",
-                                    "log info Hogya"}));
+    EXPECT_EQ(
+        rig.call("B"),
+        (Lines{"show L/b1", "log info 5"} + numbered("stop L/voice", 0, 26, 1) + numbered("hide L/card", 0, 26, 1) +
+         Lines{"image L/z bg1", "image L/x back1", "image L/y cross1", "show L/card1", "play L/voice1", "show L/b",
+               "show L/b1", "show L/previous", "log info 1", "log info Hogya"}));
     // Back at card 0 the tick hides the third button; stepping on does not bring it back.
     rig.call("prev");
     const LessonCase& c = lesson_case("spellWithAlphabets");

@@ -17,9 +17,9 @@ struct LessonCase {
     std::int32_t* skin;
     int cards;
     int selector_count;
-    const char* skins;  // the skin counter each selector writes, one digit (or letter past 9) each
-    int next_cycle;     // next takes the skin counter from next_cycle - 1 back to 0
-    int prev_wrap;      // prev takes it from 0 to this
+    const char* skins;    // the skin counter each selector writes, one digit (or letter past 9) each
+    int next_cycle;       // next takes the skin counter from next_cycle - 1 back to 0
+    int prev_wrap;        // prev takes it from 0 to this
     const char* sources;  // skin source of z, x, y: 'c' the card, 's' the skin counter
     const char* next_button;
     const char* prev_button;
@@ -33,8 +33,8 @@ struct LessonCase {
     bool letters() const { return std::string(narration) == "Alifaudio"; }
     bool voiced() const { return *narration != '\0'; }
     std::string selector(int j) const {
-        static const char* numbers[] = {"one", "two", "three", "four", "five", "six",
-                                        "seven", "eight", "nine", "ten", "eleven", "tewlve"};
+        static const char* numbers[] = {"one",   "two",   "three", "four", "five",   "six",
+                                        "seven", "eight", "nine",  "ten",  "eleven", "tewlve"};
         return letters() ? std::string(1, static_cast<char>('A' + j)) : numbers[j];
     }
     int skin_of(int j) const { return skins[j] - '0'; }

@@ -48,10 +48,10 @@ Lines press(const std::string& scene, const std::string& letter) {
 }
 
 TEST(LetterBoard, EachLetterSilencesTheOthersAndPlaysItsOwnChannelInTableOrder) {
-    const Lines letters = {"alif", "bay",  "pay",  "tay",   "ttay", "saayy", "jeem", "chay", "hay",  "khay",
-                           "dal",  "ddd",  "zaal", "ray",   "RRy",  "zay",   "yah",  "seen", "sheen", "swad",
-                           "zwadl", "toy", "zoy",  "aen",   "gaenl", "fay",  "kaf",  "qaf",  "gaf",  "laam",
-                           "meem", "noon", "wow",  "hhh",   "hamza", "choti", "bri"};
+    const Lines letters = {"alif",  "bay",  "pay",  "tay", "ttay",  "saayy", "jeem", "chay", "hay",   "khay",
+                           "dal",   "ddd",  "zaal", "ray", "RRy",   "zay",   "yah",  "seen", "sheen", "swad",
+                           "zwadl", "toy",  "zoy",  "aen", "gaenl", "fay",   "kaf",  "qaf",  "gaf",   "laam",
+                           "meem",  "noon", "wow",  "hhh", "hamza", "choti", "bri"};
     const std::string scene = board_scene(37);
     for (int k = 0; k < 37; ++k) {
         EXPECT_EQ(press(scene, letters[k]), stops(0, 37, k, "play board/c" + std::to_string(k))) << letters[k];

@@ -21,16 +21,15 @@ TEST(Engine, CreationStepsRunAtLoadBeforeAnyFrame) {
 
 TEST(Engine, StartRunsOnceAndTicksOnlyWhileActive) {
     auto r = run("tick 3");
-    EXPECT_EQ(r.lines, (Lines{"log info create menu", "frame 0", "log info start menu", "log info tick menu",
-                              "frame 1", "log info tick menu", "frame 2", "log info tick menu"}));
+    EXPECT_EQ(r.lines, (Lines{"log info create menu", "frame 0", "log info start menu", "log info tick menu", "frame 1",
+                              "log info tick menu", "frame 2", "log info tick menu"}));
 }
 
 TEST(Engine, StopKeepsTheStepsDoneBeforeIt) {
     // count 3 over panels of length 3 is fine; the target shows last.
     auto ok = run("click menu/go");
-    EXPECT_EQ(without_frames(ok.lines),
-              (Lines{"log info create menu", "hide level/card0", "hide level/card1", "hide level/card2",
-                     "show level/card1"}));
+    EXPECT_EQ(without_frames(ok.lines), (Lines{"log info create menu", "hide level/card0", "hide level/card1",
+                                               "hide level/card2", "show level/card1"}));
 }
 
 TEST(Engine, IndexOutsideTheArrayStopsTheOperationAndTheProgramGoesOn) {
@@ -71,8 +70,8 @@ TEST(Engine, TimedWaitResumesOnTheFirstFrameAtOrAfterTheDeadline) {
 
 TEST(Engine, ButtonArgumentsAndSliderValuesReachTheirOperations) {
     auto r = run("click menu/link\nslider menu/volume 0.25\nslider menu/volume 7");
-    EXPECT_EQ(without_frames(r.lines), (Lines{"log info create menu", "url https://example.org/kidcards",
-                                              "pref amount 0.25", "pref amount 1"}));
+    EXPECT_EQ(without_frames(r.lines),
+              (Lines{"log info create menu", "url https://example.org/kidcards", "pref amount 0.25", "pref amount 1"}));
 }
 
 TEST(Engine, OnlyWebLinksAreOpenedAndARefusalSaysWhy) {
@@ -81,13 +80,14 @@ TEST(Engine, OnlyWebLinksAreOpenedAndARefusalSaysWhy) {
         const char* refusal;  // null: opened
     };
     const char* web_only = "only http and https links are opened";
-    for (auto c : {Case{"https://example.org/a?b=c", nullptr}, Case{"HTTP://example.org", nullptr},
-                   Case{"https://example.org/a@b?c=@d", nullptr}, Case{"file:///etc/passwd", web_only},
-                   Case{"javascript:alert(1)", web_only}, Case{"example.org", web_only}, Case{"; rm -rf /", web_only},
-                   Case{"https://", "it names no host"}, Case{"https://exa mple.org", "it holds a space or a control character"},
-                   Case{"https://example.org/\u202Egpj.exe", "it holds a character that reorders text"},
-                   Case{"https://example.org/\u2066x", "it holds a character that reorders text"},
-                   Case{"https://example.org/\u0085x", "it holds a control character"}}) {
+    for (auto c :
+         {Case{"https://example.org/a?b=c", nullptr}, Case{"HTTP://example.org", nullptr},
+          Case{"https://example.org/a@b?c=@d", nullptr}, Case{"file:///etc/passwd", web_only},
+          Case{"javascript:alert(1)", web_only}, Case{"example.org", web_only}, Case{"; rm -rf /", web_only},
+          Case{"https://", "it names no host"}, Case{"https://exa mple.org", "it holds a space or a control character"},
+          Case{"https://example.org/\u202Egpj.exe", "it holds a character that reorders text"},
+          Case{"https://example.org/\u2066x", "it holds a character that reorders text"},
+          Case{"https://example.org/\u0085x", "it holds a control character"}}) {
         auto r = run(std::string("call Probe.open ") + c.url);
         EXPECT_EQ(contains(r.lines, std::string("url ") + c.url), c.refusal == nullptr) << c.url;
         if (c.refusal) {
@@ -100,9 +100,12 @@ TEST(Engine, OnlyWebLinksAreOpenedAndARefusalSaysWhy) {
 // The log never shows a link's user information (it may be a password) nor
 // more than the first hundred characters of a long link.
 TEST(Engine, ARefusedLinkIsLoggedWithoutItsUserInformationAndShortened) {
-    auto r = run("call Probe.open https://user:secret@example.org/\ncall Probe.open https://www.facebook.com@evil.example/");
-    EXPECT_TRUE(contains(r.lines, "log error refused to open \"https://...@example.org/\": it carries a user name or password"));
-    EXPECT_TRUE(contains(r.lines, "log error refused to open \"https://...@evil.example/\": it carries a user name or password"));
+    auto r =
+        run("call Probe.open https://user:secret@example.org/\ncall Probe.open https://www.facebook.com@evil.example/");
+    EXPECT_TRUE(contains(r.lines,
+                         "log error refused to open \"https://...@example.org/\": it carries a user name or password"));
+    EXPECT_TRUE(contains(
+        r.lines, "log error refused to open \"https://...@evil.example/\": it carries a user name or password"));
     for (auto& l : r.lines) EXPECT_EQ(l.find("secret"), std::string::npos) << l;
     std::string base = "https://example.org/";
     auto long_link = run("call Probe.open " + base + std::string(2001 - base.size(), 'a'));
@@ -147,8 +150,8 @@ TEST(Engine, RestartOfASceneFromAFileReadsTheFileAgain) {
     auto r = run_trace_file(probe_classes(), KIDCARDS_TEST_FIXTURES "/tiny.json",
                             "call Probe.bump\nrestart\ncall Probe.bump");
     ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_EQ(without_frames(r.lines), (Lines{"log info create menu", "pref counter 1", "log info create menu",
-                                              "pref counter 1"}));
+    EXPECT_EQ(without_frames(r.lines),
+              (Lines{"log info create menu", "pref counter 1", "log info create menu", "pref counter 1"}));
 }
 
 TEST(Engine, NumbersInTheTraceReadBackExactly) {

@@ -17,7 +17,7 @@ TEST(Printable, EscapesControlsBidiMarksAndBadUtf8AndKeepsOtherText) {
              {"\x1b[2J\x7f", "\\x1B[2J\\x7F"},
              {"\u0085\u202e\u2067", "\\u{85}\\u{202E}\\u{2067}"},
              {"back\\slash", "back\\\\slash"},
-             {"\xff\xc3(\xe2\x82", "\\xFF\\xC3(\\xE2\\x82"},      // stray, cut short
+             {"\xff\xc3(\xe2\x82", "\\xFF\\xC3(\\xE2\\x82"},         // stray, cut short
              {"\xc0\xaf\xed\xa0\x80", "\\xC0\\xAF\\xED\\xA0\\x80"},  // over-long, a surrogate
              {"\xf0\x9f\x90\xb1", "\xf0\x9f\x90\xb1"},
          })

@@ -28,13 +28,13 @@ TEST(JsonText, ErrorsSayWhere) {
         std::string text, error;
     };
     for (const Case& c : std::vector<Case>{
-             {R"({"nodes": [{"rect": [0, 1e400]}]})",
-              "s.json: /nodes/0/rect/1: number overflow parsing '1e400'"},
+             {R"({"nodes": [{"rect": [0, 1e400]}]})", "s.json: /nodes/0/rect/1: number overflow parsing '1e400'"},
              {R"({"a": {"b": [1, 2, -1e999]}})", "s.json: /a/b/2: number overflow parsing '-1e999'"},
              {std::string("{\"nodes\": []}\n\0{\"more\": 1}", 26),
               "s.json: line 2, column 1: a NUL byte; a scene file is UTF-8 text"},
-             {"{\"a\": ", "s.json: not valid JSON: [json.exception.parse_error.101] parse error at line 1, column 7: "
-                          "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+             {"{\"a\": ",
+              "s.json: not valid JSON: [json.exception.parse_error.101] parse error at line 1, column 7: "
+              "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
              {nested(256, "1"), ""},
              {"{\"v\": " + nested(300, "") + "}",
               "s.json: /v/0/0/0/0/0/... 245 more .../0/0/0/0/0/0: nested deeper than 256 arrays and objects"},

@@ -17,10 +17,10 @@ TEST(Letterbox, FitsTheDesignAndMapsBothWays) {
         float scale, ox, oy;
     };
     const Case cases[] = {
-        {1280, 720, 1, 0, 0},       // the design size itself
-        {2560, 1440, 2, 0, 0},      // high-DPI pixels
-        {1440, 1080, 1.125f, 0, 135},  // 4:3, bars above and below
-        {1920, 600, 600.f / 720, (1920 - 1280 * 600.f / 720) / 2, 0},  // wide, bars at the sides
+        {1280, 720, 1, 0, 0},                                              // the design size itself
+        {2560, 1440, 2, 0, 0},                                             // high-DPI pixels
+        {1440, 1080, 1.125f, 0, 135},                                      // 4:3, bars above and below
+        {1920, 600, 600.f / 720, (1920 - 1280 * 600.f / 720) / 2, 0},      // wide, bars at the sides
         {1080, 1920, 1080.f / 1280, 0, (1920 - 720 * 1080.f / 1280) / 2},  // portrait phone
     };
     for (const Case& c : cases) {

@@ -74,8 +74,8 @@ TEST(CommandLine, RefusesAnOptionOfTheOtherModeWithStatusTwo) {
 TEST(CommandLine, HelpAndVersionWinWhereverTheyStand) {
     auto help = parse({"--loud", "--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* listed : {"--headless", "--script FILE|-", "--content DIR", "--click PATH@FRAME",
-                               "tick [N]", "camera ORTHOGRAPHIC_SIZE"})
+    for (const char* listed : {"--headless", "--script FILE|-", "--content DIR", "--click PATH@FRAME", "tick [N]",
+                               "camera ORTHOGRAPHIC_SIZE"})
         EXPECT_NE(help.message.find(listed), std::string::npos) << listed;
     std::istringstream lines(help.message);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
-#include <random>
 
 #include "platform/prefs.h"
 

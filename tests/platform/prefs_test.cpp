@@ -125,8 +125,8 @@ TEST_F(FilePrefsTest, CorruptFileIsMovedAsideReportedOnceAndReadAsEmpty) {
 TEST_F(FilePrefsTest, ACorruptFileThatCannotBeMovedAsideIsReportedAsNotMoved) {
     std::ofstream(file()) << "{";
     // A directory in the way of every name the file could be moved to.
-    auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                   std::chrono::system_clock::now().time_since_epoch()).count();
+    auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     for (auto t = now; t < now + 5; ++t) {
         auto in_the_way = dir_ / ("prefs.json.corrupt-" + std::to_string(t));
         fs::create_directories(in_the_way);

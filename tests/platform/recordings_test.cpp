@@ -93,8 +93,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
     RecordingStore open(const std::string& sub = "recordings") {
-        return RecordingStore(root / sub, [this](const std::string& t) { infos.push_back(t); },
-                              [this](const std::string& t) { errors.push_back(t); });
+        return RecordingStore(
+            root / sub, [this](const std::string& t) { infos.push_back(t); },
+            [this](const std::string& t) { errors.push_back(t); });
     }
     void write(const fs::path& file, const std::string& bytes) {
         fs::create_directories(file.parent_path());
@@ -275,7 +276,8 @@ TEST_F(Store, ArchivesMadeByTarFromInsideTheFolderAndInPosixFormatImport) {
     write(root / "made/cards/goat.wav", encode_wav(sine(300, 0.2, 0.5, 44100)));
     for (const char* format : {"gnu", "posix", "ustar"}) {
         const std::string tar = (root / (std::string(format) + ".tar")).string();
-        const std::string command = "tar -C '" + (root / "made").string() + "' --format=" + format + " -cf '" + tar + "' .";
+        const std::string command =
+            "tar -C '" + (root / "made").string() + "' --format=" + format + " -cf '" + tar + "' .";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         auto store = open(std::string("from-") + format);
         EXPECT_EQ(store.import_from(tar), 1) << format << ": " << (errors.empty() ? "" : errors.back());

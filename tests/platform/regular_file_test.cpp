@@ -36,10 +36,8 @@ TEST_F(NotAFile, OnlyAPlainFileWithinItsLimitIsRead) {
         std::size_t limit;
         const char* why;
     } cases[] = {
-        {dir_ / "fifo", 100, "not a plain file"},
-        {"/dev/zero", 100, "not a plain file"},
-        {dir_ / "folder", 100, "not a plain file"},
-        {dir_ / "missing", 100, "No such file"},
+        {dir_ / "fifo", 100, "not a plain file"},   {"/dev/zero", 100, "not a plain file"},
+        {dir_ / "folder", 100, "not a plain file"}, {dir_ / "missing", 100, "No such file"},
         {dir_ / "plain", 11, "more than the 11"},
     };
     for (auto& c : cases) {

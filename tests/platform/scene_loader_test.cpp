@@ -75,34 +75,35 @@ TEST(SceneLoader, EveryFaultIsALoadErrorNamingTheJsonPath) {
     for (const auto& c : cases) {
         auto r = run_trace(probe_classes(), c.scene, "tick");
         EXPECT_EQ(r.status, 1) << c.what;
-        EXPECT_EQ(r.errors.rfind("error: test-scene.json: " + c.message, 0), 0u)
-            << c.what << "\n  got: " << r.errors;
+        EXPECT_EQ(r.errors.rfind("error: test-scene.json: " + c.message, 0), 0u) << c.what << "\n  got: " << r.errors;
     }
 }
 
 TEST(SceneLoader, ReportsEveryFaultOfASceneEachWithItsPath) {
     // Faults in the tree and in references, each reported where it is; the
     // good parts between them are still read.
-    auto r = run_trace(probe_classes(), with_probe(R"("paws": 4, "target": "c", "count": "many")",
-                                                   R"(, {"name": "d", "visible": true, "shown": "yes", "rect": [1, 2],
+    auto r = run_trace(probe_classes(),
+                       with_probe(R"("paws": 4, "target": "c", "count": "many")",
+                                  R"(, {"name": "d", "visible": true, "shown": "yes", "rect": [1, 2],
                                                           "button": {"call": "Probe.roar"}},
                                                       {"name": "e", "image": "moon"})"),
                        "tick");
     EXPECT_EQ(r.status, 1);
     const std::string p = "error: test-scene.json: ";
-    EXPECT_EQ(r.errors, p + "/nodes/1/controllers/0/fields/paws: class \"Probe\" has no field \"paws\"\n" +
-                            p + "/nodes/2/visible: unknown key \"visible\"\n" +
-                            p + "/nodes/2/shown: expected true or false, found string\n" +
-                            p + "/nodes/2/rect: expected [x, y, width, height]\n" +
-                            p + "/nodes/2/button/call: class \"Probe\" has no operation \"roar\"\n" +
-                            p + "/nodes/3/image: unknown picture \"moon\" (not in /pictures)\n" +
-                            p + "/nodes/1/controllers/0/fields/target: no node at path \"c\"\n" +
-                            p + "/nodes/1/controllers/0/fields/count: expected an integer, found string\n");
+    EXPECT_EQ(r.errors, p + "/nodes/1/controllers/0/fields/paws: class \"Probe\" has no field \"paws\"\n" + p +
+                            "/nodes/2/visible: unknown key \"visible\"\n" + p +
+                            "/nodes/2/shown: expected true or false, found string\n" + p +
+                            "/nodes/2/rect: expected [x, y, width, height]\n" + p +
+                            "/nodes/2/button/call: class \"Probe\" has no operation \"roar\"\n" + p +
+                            "/nodes/3/image: unknown picture \"moon\" (not in /pictures)\n" + p +
+                            "/nodes/1/controllers/0/fields/target: no node at path \"c\"\n" + p +
+                            "/nodes/1/controllers/0/fields/count: expected an integer, found string\n");
 }
 
 TEST(SceneLoader, StopsAtTwentyErrors) {
     std::string nodes;
-    for (int i = 0; i < 30; ++i) nodes += std::string(i ? ", " : "") + R"({"name": "n)" + std::to_string(i) + R"(", "shown": 1})";
+    for (int i = 0; i < 30; ++i)
+        nodes += std::string(i ? ", " : "") + R"({"name": "n)" + std::to_string(i) + R"(", "shown": 1})";
     auto r = run_trace(probe_classes(), R"({"nodes": [)" + nodes + "]}", "tick");
     EXPECT_EQ(r.status, 1);
     std::vector<std::string> lines;
@@ -125,10 +126,10 @@ TEST(SceneLoader, TopLevelMembersMayComeInAnyOrder) {
     const std::string faults = p + "/nodes/0/image: unknown picture \"moon\" (not in /pictures)\n" + p +
                                "/nodes/1/shown: expected true or false, found number\n";
     const std::string replaced = R"("nodes": [{"name": "gone", "shown": "no"}])";
-    for (const std::string& scene : {"{" + pictures + ", " + sounds + ", " + nodes + "}",
-                                     "{" + nodes + ", " + pictures + ", " + sounds + "}",
-                                     "{" + sounds + ", " + nodes + ", " + pictures + "}",
-                                     "{" + replaced + ", " + pictures + ", " + sounds + ", " + nodes + "}"}) {
+    for (const std::string& scene :
+         {"{" + pictures + ", " + sounds + ", " + nodes + "}", "{" + nodes + ", " + pictures + ", " + sounds + "}",
+          "{" + sounds + ", " + nodes + ", " + pictures + "}",
+          "{" + replaced + ", " + pictures + ", " + sounds + ", " + nodes + "}"}) {
         auto r = run_trace(probe_classes(), scene, "tick");
         EXPECT_EQ(r.errors, faults) << scene;
     }
@@ -139,7 +140,8 @@ TEST(SceneLoader, TopLevelMembersMayComeInAnyOrder) {
 TEST(SceneLoader, AFaultOfTheJsonIsTheOnlyError) {
     // Also after more than twenty faults of the scene before it.
     std::string nodes;
-    for (int i = 0; i < 30; ++i) nodes += std::string(i ? ", " : "") + R"({"name": "n)" + std::to_string(i) + R"(", "shown": 1})";
+    for (int i = 0; i < 30; ++i)
+        nodes += std::string(i ? ", " : "") + R"({"name": "n)" + std::to_string(i) + R"(", "shown": 1})";
     for (const char* end : {"] x", "], \"x\": 1e400}"}) {
         auto r = run_trace(probe_classes(), R"({"nodes": [)" + nodes + end, "tick");
         EXPECT_EQ(r.status, 1);
@@ -148,7 +150,8 @@ TEST(SceneLoader, AFaultOfTheJsonIsTheOnlyError) {
 }
 
 TEST(SceneLoader, ReferencesMayNameNodesFurtherDown) {
-    auto r = run_trace(probe_classes(), with_probe(R"("target": "later/x")", R"(, {"name": "later", "children": [{"name": "x"}]})"),
+    auto r = run_trace(probe_classes(),
+                       with_probe(R"("target": "later/x")", R"(, {"name": "later", "children": [{"name": "x"}]})"),
                        "call Probe.hide_all");
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_TRUE(contains(r.lines, "show later/x"));

@@ -46,8 +46,7 @@ TEST(Settings, ReadmeListsEveryStoredSettingAsTheTableHasIt) {
         auto it = documented.find(std::string(row.key));
         if (it == documented.end())
             ADD_FAILURE() << "README.md has no row for \"" << row.key << "\"; it should read:\n" << row_text(row);
-        else
-            EXPECT_EQ(it->second, row_text(row)) << "README.md's row differs from platform/settings.def";
+        else EXPECT_EQ(it->second, row_text(row)) << "README.md's row differs from platform/settings.def";
     }
     for (const auto& [key, line] : documented)
         EXPECT_TRUE(keys.count(key)) << "README.md lists \"" << key << "\", which the settings table does not have";

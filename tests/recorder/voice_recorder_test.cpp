@@ -207,19 +207,22 @@ TEST_F(Recorder, RecordModeEndsWithTheGrownUpsVisit) {
         std::string script;
     } endings[] = {
         {"the corner's home button", corner_again + "click level22/home\ntick\n"},
-        {"the back key in the corner", "platform android\n" + corner_again + "key back down\ntick\nkey back up\ntick\n"},
+        {"the back key in the corner",
+         "platform android\n" + corner_again + "key back down\ntick\nkey back up\ntick\n"},
         {"ten minutes without the recorder", "wait 601\nclick level6/home\ntick\n"},
     };
     for (const auto& ending : endings) {
         SCOPED_TRACE(ending.how);
-        auto r = run(at_third_animal() + ending.script + "click menu/levels/level6\ntick\nclick level6/panels/card0/record\n");
+        auto r = run(at_third_animal() + ending.script +
+                     "click menu/levels/level6\ntick\nclick level6/panels/card0/record\n");
         ASSERT_EQ(r.status, 0) << r.errors;
         EXPECT_TRUE(contains(r.lines, "text level22/recordMode Record voices: off"));
         EXPECT_TRUE(contains(r.lines, "ignored click level6/panels/card0/record"));
         EXPECT_FALSE(contains(r.lines, "quit"));
     }
     // Used within the ten minutes, it stays on for ten more.
-    auto r = run(at_third_animal() + "wait 400\nclick level6/panels/card2/record\ntick\nclick recorder/box/close\n"
+    auto r = run(at_third_animal() +
+                 "wait 400\nclick level6/panels/card2/record\ntick\nclick recorder/box/close\n"
                  "wait 400\nclick level6/panels/card2/record\ntick\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_FALSE(contains(r.lines, "text level22/recordMode Record voices: off"));
@@ -254,8 +257,9 @@ TEST_F(Recorder, TheRecordVerbKeepsAFileAndTheArchiveRoundTrips) {
     r = run("record cards/unicorn " + (root / "voice.wav").string() + "\nrecordings export " + tar +
             "\nrecordings import " + tar + "\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_TRUE(contains(r.lines, "log error refused to import " + tar +
-                                      ": entry \"cards/unicorn.wav\" is the voice of no card, line or letter of this app"));
+    EXPECT_TRUE(
+        contains(r.lines, "log error refused to import " + tar +
+                              ": entry \"cards/unicorn.wav\" is the voice of no card, line or letter of this app"));
     r = run("record ../goat " + (root / "voice.wav").string() + "\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.errors.find("\"../goat\" is not a sound key"), std::string::npos) << r.errors;

@@ -113,7 +113,8 @@ TEST_F(CardTap, ATapOnTheFirstAnimalCardSaysItsWord) {
         int width, height;
         bool tap;
     };
-    const Case cases[] = {{"tapped", 1280, 720, true}, {"tapped_small", 640, 360, true}, {"untapped", 1280, 720, false}};
+    const Case cases[] = {
+        {"tapped", 1280, 720, true}, {"tapped_small", 640, 360, true}, {"untapped", 1280, 720, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = std::string(c.name) + ".raw";
@@ -121,7 +122,7 @@ TEST_F(CardTap, ATapOnTheFirstAnimalCardSaysItsWord) {
         SdlOptions options;
         options.width = c.width, options.height = c.height;
         options.frames = 200;
-        options.clicks.push_back(ScriptedClick{"menu/levels/level6", 90});  // past the splash
+        options.clicks.push_back(ScriptedClick{"menu/levels/level6", 90});                   // past the splash
         if (c.tap) options.clicks.push_back(ScriptedClick{"level6/panels/card0/say", 150});  // the intro has ended
         Samples clip;
         {
@@ -188,7 +189,8 @@ TEST_F(CardTap, InRecordModeAPressOnACardsBadgeOpensTheRecorderOnThatCard) {
     SdlOptions options;
     options.frames = 160;
     options.clicks.push_back(ScriptedClick{"level6/panels/card1/record", 150});
-    if (const char* dir = std::getenv("KIDCARDS_SHOTS_DIR")) options.screenshot = std::string(dir) + "/record_badge.png";
+    if (const char* dir = std::getenv("KIDCARDS_SHOTS_DIR"))
+        options.screenshot = std::string(dir) + "/record_badge.png";
     SdlApp app(options, KIDCARDS_CONTENT_DIR, app_classes(), install_app_services);
     Engine& engine = app.engine();
     app.run(100);  // past the splash

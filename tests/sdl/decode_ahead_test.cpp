@@ -48,8 +48,7 @@ protected:
         painter_->draw_scene(layout_scene(scene), scene.base_dir, nullptr);
     }
     void work_ahead() {
-        while (painter_->decode_ahead(layout_scene(engine_->scene()), engine_->scene().base_dir)) {
-        }
+        while (painter_->decode_ahead(layout_scene(engine_->scene()), engine_->scene().base_dir)) {}
     }
     // Taps the button, then draws: how many pictures that decoded.
     std::size_t tap(const std::string& path) {

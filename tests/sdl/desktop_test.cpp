@@ -10,8 +10,8 @@
 
 #include "app/app.h"
 #include "app/shell/main_menu.h"
-#include "platform/sdl/ad_view.h"
 #include "platform/layout.h"
+#include "platform/sdl/ad_view.h"
 #include "platform/sdl/sdl_app.h"
 #include "platform/settings.h"
 
@@ -22,9 +22,9 @@ namespace {
 class Desktop : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("kidcards-desktop-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() / ("kidcards-desktop-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         ::setenv("XDG_DATA_HOME", dir_.c_str(), 1);
@@ -166,8 +166,8 @@ TEST_F(Desktop, KioskModeLeavesOnlyTheGuardedQuitAndIsKeptUntilAGrownUpTurnsItOf
 // One press of a key that closes the ad does that and nothing more: the level
 // under the ad keeps it, as on a phone whose back key closes a full-screen ad.
 TEST_F(Desktop, EscapeBackspaceAndTheBackKeyCloseAFullScreenAdAndReachNothingUnderIt) {
-    for (auto [android, code] : {std::pair{false, SDLK_ESCAPE}, {false, SDLK_BACKSPACE}, {true, SDLK_AC_BACK},
-                                 {true, SDLK_ESCAPE}}) {
+    for (auto [android, code] :
+         {std::pair{false, SDLK_ESCAPE}, {false, SDLK_BACKSPACE}, {true, SDLK_AC_BACK}, {true, SDLK_ESCAPE}}) {
         SdlOptions o = options();
         o.android = android;
         SdlApp app(o, KIDCARDS_CONTENT_DIR, app_classes(), install_app_services);
@@ -183,8 +183,7 @@ TEST_F(Desktop, EscapeBackspaceAndTheBackKeyCloseAFullScreenAdAndReachNothingUnd
             EXPECT_TRUE(node(app, "Level1").shown()) << SDL_GetKeyName(code) << " reached the level under the ad";
             // The next press is the app's again (the fixture's back key also quits).
             key(code);
-            for (int i = 0; i < 3 && app.step(); ++i) {
-            }
+            for (int i = 0; i < 3 && app.step(); ++i) {}
             EXPECT_FALSE(node(app, "Level1").shown()) << SDL_GetKeyName(code);
         }
     }

@@ -36,7 +36,8 @@ protected:
         // Half a second of quiet, a second of tone, quiet again: mono float at 44.1 kHz.
         std::ofstream mic(root / "mic.raw", std::ios::binary);
         for (int i = 0; i < 44100 * 2; ++i) {
-            float v = i >= 22050 && i < 66150 ? float(0.25 * std::sin(2 * std::numbers::pi * kToneHz * i / 44100)) : 0.0f;
+            float v =
+                i >= 22050 && i < 66150 ? float(0.25 * std::sin(2 * std::numbers::pi * kToneHz * i / 44100)) : 0.0f;
             mic.write(reinterpret_cast<const char*>(&v), sizeof v);
         }
         setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);

@@ -74,7 +74,9 @@ TEST(FullScreen, TheScreenShowsTheWholeDesignLetterboxed) {
         double scale = std::min(screen->w / 1280.0, screen->h / 720.0);
         int w = int(1280 * scale), h = int(720 * scale), x = (screen->w - w) / 2, y = (screen->h - h) / 2;
         Uint32 bar = pixel(*screen, 0, 0);
-        for (auto [px, py] : {std::pair{0, 0}, {screen->w - 1, screen->h - 1}, {x / 2, y / 2},
+        for (auto [px, py] : {std::pair{0, 0},
+                              {screen->w - 1, screen->h - 1},
+                              {x / 2, y / 2},
                               {screen->w - 1 - x / 2, screen->h - 1 - y / 2}})
             EXPECT_EQ(pixel(*screen, px, py), bar) << mode << ": the bar at " << px << "," << py;
         EXPECT_NE(pixel(*screen, x + w / 2, y + 2), bar) << mode << ": the design's top edge is drawn";

@@ -54,8 +54,8 @@ float text_margin(const TextStyle& style) { return std::max(6.f, 0.1f * style.si
 
 std::string box_text(const Box& b) {
     std::ostringstream out;
-    out << "[" << std::lround(b.x) << ", " << std::lround(b.y) << ", " << std::lround(b.w) << ", "
-        << std::lround(b.h) << "]";
+    out << "[" << std::lround(b.x) << ", " << std::lround(b.y) << ", " << std::lround(b.w) << ", " << std::lround(b.h)
+        << "]";
     return out.str();
 }
 
@@ -89,8 +89,8 @@ struct Mask {
 
 // A text as drawn, in design pixels.
 struct DrawnText {
-    Box box;                    // its lines, placed in the node's box
-    Box ink;                    // the pixels of its glyphs
+    Box box;  // its lines, placed in the node's box
+    Box ink;  // the pixels of its glyphs
     int lines = 1;
     bool one_line_box = false;  // the box is too short for a second line
     float size = 0;             // the font's size as drawn, shrinking included
@@ -190,7 +190,8 @@ private:
         for (int y = 0; y < s->h; ++y) {
             const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
             for (int x = 0; x < s->w; ++x)
-                if (row[4 * x + 3] >= 64) x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+                if (row[4 * x + 3] >= 64)
+                    x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
         }
         r.ink = x1 > x0 ? Box{float(x0), float(y0), float(x1 - x0), float(y1 - y0)} : Box{0, 0, 0, 0};
         SDL_FreeSurface(s);
@@ -239,7 +240,8 @@ std::string role_of(const Node& n) {
     const bool numbered = std::any_of(n.name().begin(), n.name().end(), is_digit);
     const TextStyle& style = n.text->style();
     std::ostringstream out;
-    out << parent << '/' << (numbered ? without_numbers(n.name()) : "*") << " (" << style.font << ' ' << style.size << ')';
+    out << parent << '/' << (numbered ? without_numbers(n.name()) : "*") << " (" << style.font << ' ' << style.size
+        << ')';
     return out.str();
 }
 
@@ -316,9 +318,9 @@ std::vector<std::string> layout_faults(const Scene& scene, Measure& measure, Win
             d.picture = picture_box(d.mask, *n.image, p.box);
             if (n.image->preserve_aspect) d.content.push_back(d.picture);
             if (check_sharpness && d.mask && (d.picture.w * 1.5f > d.mask->w + 1 || d.picture.h * 1.5f > d.mask->h + 1))
-                faults.push_back(n.path() + ": picture " + n.image->picture()->file() + " (" + std::to_string(d.mask->w) +
-                                 "x" + std::to_string(d.mask->h) + ") is drawn at " + box_text(d.picture) +
-                                 " design pixels, larger than its file at 1920x1080");
+                faults.push_back(n.path() + ": picture " + n.image->picture()->file() + " (" +
+                                 std::to_string(d.mask->w) + "x" + std::to_string(d.mask->h) + ") is drawn at " +
+                                 box_text(d.picture) + " design pixels, larger than its file at 1920x1080");
         }
         if (n.text && !n.text->style().value.empty()) {
             d.text = measure.text(n.text->style(), p.box, scale);
@@ -336,9 +338,11 @@ std::vector<std::string> layout_faults(const Scene& scene, Measure& measure, Win
             const Box c = whole.intersect(d.p->clip);  // what of it can be seen
             if (c.w <= 0 || c.h <= 0) continue;
             if (!scrolled && !inside(whole, screen))
-                faults.push_back(n.path() + ": drawn at " + box_text(whole) + ", off the screen " + box_text(screen) + at);
+                faults.push_back(n.path() + ": drawn at " + box_text(whole) + ", off the screen " + box_text(screen) +
+                                 at);
             else if (!inside(whole, d.p->clip))
-                faults.push_back(n.path() + ": drawn at " + box_text(whole) + ", cut by its view " + box_text(d.p->clip) + at);
+                faults.push_back(n.path() + ": drawn at " + box_text(whole) + ", cut by its view " +
+                                 box_text(d.p->clip) + at);
             for (size_t j = i + 1; j < drawn.size(); ++j) {
                 const Drawn& o = drawn[j];
                 if (descends_from(o.p->node, &n)) continue;  // a label on its own tile
@@ -347,8 +351,10 @@ std::vector<std::string> layout_faults(const Scene& scene, Measure& measure, Win
                 if (!hidden && o.mask && overlaps(c, o.picture)) {
                     // the opaque pixels of the picture drawn over it, in the file's pixels
                     float kx = o.mask->w / o.picture.w, ky = o.mask->h / o.picture.h;
-                    int x0 = int(std::floor((c.x - o.picture.x) * kx)), x1 = int(std::ceil((c.x + c.w - o.picture.x) * kx));
-                    int y0 = int(std::floor((c.y - o.picture.y) * ky)), y1 = int(std::ceil((c.y + c.h - o.picture.y) * ky));
+                    int x0 = int(std::floor((c.x - o.picture.x) * kx)),
+                        x1 = int(std::ceil((c.x + c.w - o.picture.x) * kx));
+                    int y0 = int(std::floor((c.y - o.picture.y) * ky)),
+                        y1 = int(std::ceil((c.y + c.h - o.picture.y) * ky));
                     hidden = o.mask->count(x0, y0, x1, y1) > 0;
                 }
                 if (hidden)
@@ -403,8 +409,9 @@ std::vector<std::string> size_faults(const std::vector<TextSize>& sizes) {
                                         [](const auto& a, const auto& b) { return a.second < b.second; });
         for (const auto& [path, size] : paths)
             if (size < largest->second * 0.98f)
-                faults.push_back(path + ": drawn at " + std::to_string(std::lround(size)) + " pixels, smaller than the " +
-                                 std::to_string(std::lround(largest->second)) + " of " + largest->first + ", " + role);
+                faults.push_back(path + ": drawn at " + std::to_string(std::lround(size)) +
+                                 " pixels, smaller than the " + std::to_string(std::lround(largest->second)) + " of " +
+                                 largest->first + ", " + role);
     }
     return faults;
 }
@@ -580,7 +587,8 @@ TEST_F(LayoutCheck, FindsWhatIsHiddenWrappedShrunkOrCrowded) {
         for (const std::string& expected : c.faults)
             EXPECT_TRUE(std::any_of(found.begin(), found.end(),
                                     [&](const std::string& f) { return f.find(expected) != std::string::npos; }))
-                << "no fault with: " << expected << "\n" << report();
+                << "no fault with: " << expected << "\n"
+                << report();
         for (const std::string& f : found)
             EXPECT_TRUE(std::any_of(c.faults.begin(), c.faults.end(),
                                     [&](const std::string& e) { return f.find(e) != std::string::npos; }))

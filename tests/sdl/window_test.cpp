@@ -16,8 +16,13 @@ TEST(MixerVolume, MapsZeroToOneOntoTheMixerScaleAndClamps) {
         float volume;
         int mixer;
     };
-    const Case cases[] = {{0, 0}, {0.5f, 64}, {1, MIX_MAX_VOLUME}, {1.5f, MIX_MAX_VOLUME}, {-0.2f, 0},
-                          {std::numeric_limits<float>::quiet_NaN(), 0}, {std::numeric_limits<float>::infinity(), MIX_MAX_VOLUME}};
+    const Case cases[] = {{0, 0},
+                          {0.5f, 64},
+                          {1, MIX_MAX_VOLUME},
+                          {1.5f, MIX_MAX_VOLUME},
+                          {-0.2f, 0},
+                          {std::numeric_limits<float>::quiet_NaN(), 0},
+                          {std::numeric_limits<float>::infinity(), MIX_MAX_VOLUME}};
     for (const Case& c : cases) EXPECT_EQ(mixer_volume(c.volume), c.mixer) << c.volume;
 }
 
@@ -27,8 +32,8 @@ ParsedOptions parse(std::vector<const char*> args) {
 }
 
 TEST(Options, ReadsTheWindowOptions) {
-    auto p = parse({"--size", "800x600", "--android", "--mute", "--kiosk", "--log-level", "info", "--screenshot", "a.png",
-                    "--frames", "30", "--click", "menu/levels/level4@12", "--scene", "s.json"});
+    auto p = parse({"--size", "800x600", "--android", "--mute", "--kiosk", "--log-level", "info", "--screenshot",
+                    "a.png", "--frames", "30", "--click", "menu/levels/level4@12", "--scene", "s.json"});
     ASSERT_TRUE(p.options) << p.message;
     EXPECT_EQ(p.options->width, 800);
     EXPECT_EQ(p.options->height, 600);
@@ -42,10 +47,17 @@ TEST(Options, ReadsTheWindowOptions) {
 }
 
 TEST(Options, RefusesBadValuesWithStatusTwo) {
-    const std::vector<std::vector<const char*>> bad = {
-        {"--size", "800"}, {"--size", "0x600"}, {"--size", "800x600x2"}, {"--log-level", "debug"},
-        {"--frames", "0"}, {"--frames", "ten"}, {"--screenshot", "a.png"}, {"--click", "menu"},
-        {"--click", "@3"}, {"--scene"}, {"--loud"}};
+    const std::vector<std::vector<const char*>> bad = {{"--size", "800"},
+                                                       {"--size", "0x600"},
+                                                       {"--size", "800x600x2"},
+                                                       {"--log-level", "debug"},
+                                                       {"--frames", "0"},
+                                                       {"--frames", "ten"},
+                                                       {"--screenshot", "a.png"},
+                                                       {"--click", "menu"},
+                                                       {"--click", "@3"},
+                                                       {"--scene"},
+                                                       {"--loud"}};
     for (const auto& args : bad) {
         auto p = parse(args);
         EXPECT_FALSE(p.options) << args[0];

@@ -46,7 +46,8 @@ TEST(ExplorationLog, ReadsBackWhatItWritesAndKeepsTheLast31Days) {
 
 TEST(ExplorationLog, RefusesWhatIsNotALogAndDropsWhatIsOutOfRange) {
     Log log;
-    for (const char* text : {"", "[]", "{\"days\": 3}", "not json"}) EXPECT_FALSE(explorationLog::from_text(text, log)) << text;
+    for (const char* text : {"", "[]", "{\"days\": 3}", "not json"})
+        EXPECT_FALSE(explorationLog::from_text(text, log)) << text;
     ASSERT_TRUE(explorationLog::from_text(
         R"({"days": {"20261230": {"seconds": 99999999, "levels": {"a": {"seen": [1, -1, 5000, "x"], "heard": 7}}},
                      "12": {"seconds": 5}, "20261229": []}})",

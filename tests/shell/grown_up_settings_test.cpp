@@ -21,9 +21,9 @@ Lines run(const std::string& script) {
 TEST(GrownUpSettings, EachButtonFlipsItsStoredSettingAndSaysWhereItStands) {
     EXPECT_EQ(run("tick"), (Lines{"text corner/kiosk Kiosk mode: off", "text corner/ads Ads in kiosk: off"}));
     EXPECT_EQ(run("pref kiosk int 1\ntick\ncall grownUpSettings.toggle_kiosk\ncall grownUpSettings.toggle_kiosk_ads"),
-              (Lines{"text corner/kiosk Kiosk mode: on", "text corner/ads Ads in kiosk: off",
-                     "pref kiosk 0", "text corner/kiosk Kiosk mode: off", "text corner/ads Ads in kiosk: off",
-                     "pref kiosk_ads 1", "text corner/kiosk Kiosk mode: off", "text corner/ads Ads in kiosk: on"}));
+              (Lines{"text corner/kiosk Kiosk mode: on", "text corner/ads Ads in kiosk: off", "pref kiosk 0",
+                     "text corner/kiosk Kiosk mode: off", "text corner/ads Ads in kiosk: off", "pref kiosk_ads 1",
+                     "text corner/kiosk Kiosk mode: off", "text corner/ads Ads in kiosk: on"}));
 }
 
 }  // namespace

@@ -62,35 +62,104 @@ struct LevelCase {
 
 const LevelCase kLevels[] = {
     {.number = 1, .node = "Level1", .panels = nullptr, .used = 0, .first_hidden = 0, .last_hidden = -1, .intro = -1},
-    {.number = 2, .node = "Level2", .panels = "alifanar", .used = 26, .first_hidden = 0, .last_hidden = 25, .intro = 14},
+    {.number = 2,
+     .node = "Level2",
+     .panels = "alifanar",
+     .used = 26,
+     .first_hidden = 0,
+     .last_hidden = 25,
+     .intro = 14},
     {.number = 3, .node = "Level3", .panels = "one", .used = 10, .first_hidden = 1, .last_hidden = 9, .intro = 10},
     {.number = 4, .node = "level4", .panels = "fruits", .used = 10, .first_hidden = 1, .last_hidden = 9, .intro = 9},
-    {.number = 5, .node = "level5", .panels = "vegetables", .used = 10, .first_hidden = 1, .last_hidden = 9, .intro = 1},
+    {.number = 5,
+     .node = "level5",
+     .panels = "vegetables",
+     .used = 10,
+     .first_hidden = 1,
+     .last_hidden = 9,
+     .intro = 1},
     {.number = 6, .node = "level6", .panels = "animalss", .used = 10, .first_hidden = 1, .last_hidden = 9, .intro = 6},
-    {.number = 7, .node = "level7", .panels = "wildAnimalss", .used = 10, .first_hidden = 1, .last_hidden = 9, .intro = 2},
+    {.number = 7,
+     .node = "level7",
+     .panels = "wildAnimalss",
+     .used = 10,
+     .first_hidden = 1,
+     .last_hidden = 9,
+     .intro = 2},
     {.number = 8, .node = "level8", .panels = "birds", .used = 10, .first_hidden = 1, .last_hidden = 9, .intro = 16},
     {.number = 9, .node = "level9", .panels = "sports", .used = 10, .first_hidden = 1, .last_hidden = 9, .intro = 3},
-    {.number = 10, .node = "level10", .panels = "vehicles", .used = 10, .first_hidden = 1, .last_hidden = 9, .intro = 12},
-    {.number = 11, .node = "level11", .panels = "Occupation", .used = 10, .first_hidden = 1, .last_hidden = 9, .intro = 7},
+    {.number = 10,
+     .node = "level10",
+     .panels = "vehicles",
+     .used = 10,
+     .first_hidden = 1,
+     .last_hidden = 9,
+     .intro = 12},
+    {.number = 11,
+     .node = "level11",
+     .panels = "Occupation",
+     .used = 10,
+     .first_hidden = 1,
+     .last_hidden = 9,
+     .intro = 7},
     {.number = 12, .node = "level12", .panels = "Shapes", .used = 10, .first_hidden = 1, .last_hidden = 9, .intro = 11},
     {.number = 13, .node = "level13", .panels = "colors", .used = 10, .first_hidden = 1, .last_hidden = 9, .intro = 13},
-    {.number = 14, .node = "level14", .panels = "Kitchen", .used = 10, .first_hidden = 1, .last_hidden = 9, .intro = 17},
-    {.number = 15, .node = "level15", .panels = "seasonsView", .used = 4, .first_hidden = 1, .last_hidden = 3, .intro = 5},
-    {.number = 16, .node = "level16", .panels = "ComparisonView", .used = 10, .first_hidden = 1, .last_hidden = 9, .intro = 4},
-    {.number = 17, .node = "level17", .panels = "SensesView", .used = 5, .first_hidden = 1, .last_hidden = 4, .intro = 0},
-    {.number = 18, .node = "level18", .panels = "WeekDays", .used = 7, .first_hidden = 1, .last_hidden = 6, .intro = 15},
+    {.number = 14,
+     .node = "level14",
+     .panels = "Kitchen",
+     .used = 10,
+     .first_hidden = 1,
+     .last_hidden = 9,
+     .intro = 17},
+    {.number = 15,
+     .node = "level15",
+     .panels = "seasonsView",
+     .used = 4,
+     .first_hidden = 1,
+     .last_hidden = 3,
+     .intro = 5},
+    {.number = 16,
+     .node = "level16",
+     .panels = "ComparisonView",
+     .used = 10,
+     .first_hidden = 1,
+     .last_hidden = 9,
+     .intro = 4},
+    {.number = 17,
+     .node = "level17",
+     .panels = "SensesView",
+     .used = 5,
+     .first_hidden = 1,
+     .last_hidden = 4,
+     .intro = 0},
+    {.number = 18,
+     .node = "level18",
+     .panels = "WeekDays",
+     .used = 7,
+     .first_hidden = 1,
+     .last_hidden = 6,
+     .intro = 15},
     {.number = 19, .node = "level19", .panels = "Months", .used = 12, .first_hidden = 1, .last_hidden = 11, .intro = 8},
     {.number = 20, .node = "level20", .panels = nullptr, .used = 0, .first_hidden = 0, .last_hidden = -1, .intro = -1},
     {.number = 21, .node = "level21", .panels = "Family", .used = 10, .first_hidden = 1, .last_hidden = 9, .intro = 18},
     {.number = 22, .node = "level22", .panels = nullptr, .used = 0, .first_hidden = 0, .last_hidden = -1, .intro = -1},
-    {.number = 23, .node = "level23", .panels = "alifanar1", .used = 26, .first_hidden = 0, .last_hidden = 25, .intro = 19},
+    {.number = 23,
+     .node = "level23",
+     .panels = "alifanar1",
+     .used = 26,
+     .first_hidden = 0,
+     .last_hidden = 25,
+     .intro = 19},
 };
 
 // The menu over 23 hidden level screens. Each panel array has one entry
 // more than its level uses, which must never be touched.
 std::string menu_scene(bool with_ads = true) {
-    json fields = {{"bgMusic", "music"}, {"soundPanel", "sound"}, {"level2alifsound", json::array()},
-                   {"oneAudio", json::array()}, {"levelAudio", json::array()}};
+    json fields = {{"bgMusic", "music"},
+                   {"soundPanel", "sound"},
+                   {"level2alifsound", json::array()},
+                   {"oneAudio", json::array()},
+                   {"levelAudio", json::array()}};
     json nodes = json::array();
     for (const auto& level : kLevels) {
         json node = {{"name", level.node}, {"shown", false}, {"children", json::array()}};
@@ -143,13 +212,13 @@ Lines return_lines() {
 
 TEST(MainMenu, ItsFieldsKeepTheirNamesAndDeclarationOrder) {
     const Lines expected = {
-        "Level1",  "bgMusic", "level2alifsound", "Level2",  "Level3",       "alifanar",    "alifanar1",
-        "one",     "oneAudio", "level4",         "fruits",  "level5",       "vegetables",  "level6",
-        "animalss", "level7",  "wildAnimalss",   "level8",  "birds",        "level9",      "sports",
-        "level10", "vehicles", "level11",        "Occupation", "level12",   "Shapes",      "level14",
-        "Kitchen", "level13",  "colors",         "level15", "seasonsView",  "level16",     "ComparisonView",
-        "level17", "SensesView", "level18",      "WeekDays", "level19",     "Months",      "level20",
-        "level22", "level23",  "Family",         "level21", "introSounds",  "levelAudio",  "soundPanel"};
+        "Level1",   "bgMusic",    "level2alifsound", "Level2",     "Level3",      "alifanar",   "alifanar1",
+        "one",      "oneAudio",   "level4",          "fruits",     "level5",      "vegetables", "level6",
+        "animalss", "level7",     "wildAnimalss",    "level8",     "birds",       "level9",     "sports",
+        "level10",  "vehicles",   "level11",         "Occupation", "level12",     "Shapes",     "level14",
+        "Kitchen",  "level13",    "colors",          "level15",    "seasonsView", "level16",    "ComparisonView",
+        "level17",  "SensesView", "level18",         "WeekDays",   "level19",     "Months",     "level20",
+        "level22",  "level23",    "Family",          "level21",    "introSounds", "levelAudio", "soundPanel"};
     const ClassRegistry classes = menu_classes();
     Lines names;
     for (const FieldDef& f : classes.find("MainMenuManager")->fields) names.push_back(f.name);
@@ -208,7 +277,8 @@ TEST(MainMenu, TheHeldBackKeyReturnsOnceAndOnlyFromAnOpenLevelOnAndroid) {
         {"already held when the level opens", "platform android\nkey back down\ntick\n" + open + "tick", 1},
         {"sound panel", "platform android\ncall MainMenuManager.SoundPanelActive\nkey back down\ntick 3", 1},
         {"right after start-up", "platform android\nkey back down\ntick 5", 0},
-        {"after a return by button", "platform android\n" + open + "call MainMenuManager.back\nkey back down\ntick 5", 1},
+        {"after a return by button", "platform android\n" + open + "call MainMenuManager.back\nkey back down\ntick 5",
+         1},
         {"after a restart", "platform android\n" + open + "restart\nkey back down\ntick 5", 0},
         {"not held", "platform android\n" + open + "tick 5", 0},
         {"not android", "platform other\n" + open + "key back down\ntick 5", 0},
@@ -224,8 +294,9 @@ TEST(MainMenu, TheHeldBackKeyReturnsOnceAndOnlyFromAnOpenLevelOnAndroid) {
 }
 
 TEST(MainMenu, TheOfferCounterSurvivesARestartAndAReturnStartsWithTheOffer) {
-    auto r = run_menu("tick\ncall MainMenuManager.back\nrestart\ntick\ncall MainMenuManager.LevelSelection2\n"
-                      "call MainMenuManager.back");
+    auto r = run_menu(
+        "tick\ncall MainMenuManager.back\nrestart\ntick\ncall MainMenuManager.LevelSelection2\n"
+        "call MainMenuManager.back");
     Lines expected = {"ad interstitial show", "ad interstitial destroy", "ad interstitial load i", "pref check_ads 3"};
     for (auto& l : return_lines()) expected.push_back(l);
     EXPECT_EQ(after(r.lines, "play intro/s14"), expected);

@@ -35,7 +35,8 @@ std::string gate_scene() {
                    "gate/pad/key5", "gate/pad/key6", "gate/pad/key7", "gate/pad/key8", "gate/pad/key9"]}}],
        "children": [
           {"name": "question", "text": "?"}, {"name": "entry", "text": "?"}, {"name": "notice", "text": ""},
-          {"name": "pad", "children": [)" + keys + R"(, {"name": "erase", "button": {"call": "parentalGate.erase"}}]},
+          {"name": "pad", "children": [)" +
+           keys + R"(, {"name": "erase", "button": {"call": "parentalGate.erase"}}]},
           {"name": "close", "button": {"call": "parentalGate.close"}}]}
     ]})";
 }
@@ -43,11 +44,11 @@ std::string gate_scene() {
 // Reads a number such as "three hundred and forty-seven" back.
 int read_number(const std::string& words) {
     static const std::map<std::string, int> value = {
-        {"one", 1},     {"two", 2},       {"three", 3},    {"four", 4},      {"five", 5},     {"six", 6},
-        {"seven", 7},   {"eight", 8},     {"nine", 9},     {"ten", 10},      {"eleven", 11},  {"twelve", 12},
-        {"thirteen", 13}, {"fourteen", 14}, {"fifteen", 15}, {"sixteen", 16}, {"seventeen", 17},
-        {"eighteen", 18}, {"nineteen", 19}, {"twenty", 20},  {"thirty", 30},   {"forty", 40},   {"fifty", 50},
-        {"sixty", 60},  {"seventy", 70},  {"eighty", 80},  {"ninety", 90}};
+        {"one", 1},       {"two", 2},       {"three", 3},    {"four", 4},     {"five", 5},       {"six", 6},
+        {"seven", 7},     {"eight", 8},     {"nine", 9},     {"ten", 10},     {"eleven", 11},    {"twelve", 12},
+        {"thirteen", 13}, {"fourteen", 14}, {"fifteen", 15}, {"sixteen", 16}, {"seventeen", 17}, {"eighteen", 18},
+        {"nineteen", 19}, {"twenty", 20},   {"thirty", 30},  {"forty", 40},   {"fifty", 50},     {"sixty", 60},
+        {"seventy", 70},  {"eighty", 80},   {"ninety", 90}};
     std::string spaced = words;
     std::replace(spaced.begin(), spaced.end(), '-', ' ');
     std::istringstream in(spaced);
@@ -67,8 +68,7 @@ public:
     GateRig() : GateRig(own_prefs_) {}
     // A start of the program on a store that another start left, `later`
     // seconds by the wall clock after the first start.
-    explicit GateRig(PrefStore& prefs, std::int64_t later = 0)
-        : backend_(trace_), engine_(backend_, prefs, classes()) {
+    explicit GateRig(PrefStore& prefs, std::int64_t later = 0) : backend_(trace_), engine_(backend_, prefs, classes()) {
         backend_.set_wall_clock(start_ + later);
         engine_.load_text(gate_scene(), "gate.json");
         engine_.run_frame();
@@ -83,7 +83,8 @@ public:
         for (std::string l; std::getline(in, l);) {
             lines.push_back(l);
             if (l.rfind("text gate/question ", 0) == 0) question_ = l.substr(19);
-            if (l.rfind("text gate/pad/key", 0) == 0) key_of_digit_[l.back() - '0'] = l.substr(14, l.find(' ', 14) - 14);
+            if (l.rfind("text gate/pad/key", 0) == 0)
+                key_of_digit_[l.back() - '0'] = l.substr(14, l.find(' ', 14) - 14);
         }
         trace_.str("");
         return lines;
@@ -138,9 +139,8 @@ bool has_prefix(const std::vector<std::string>& lines, const std::string& prefix
 
 TEST(ParentalGate, WritesNumbersInWords) {
     const std::pair<int, const char*> cases[] = {
-        {100, "one hundred"},          {105, "one hundred and five"},
-        {115, "one hundred and fifteen"}, {240, "two hundred and forty"},
-        {347, "three hundred and forty-seven"}, {999, "nine hundred and ninety-nine"},
+        {100, "one hundred"},           {105, "one hundred and five"},          {115, "one hundred and fifteen"},
+        {240, "two hundred and forty"}, {347, "three hundred and forty-seven"}, {999, "nine hundred and ninety-nine"},
     };
     for (auto [n, words] : cases) EXPECT_EQ(parentalGate::number_in_words(n), words);
     for (int n = 100; n < 1000; ++n) ASSERT_EQ(read_number(parentalGate::number_in_words(n)), n);
@@ -307,7 +307,10 @@ void shut_the_gate(GateRig& rig) {
 
 TEST(ParentalGate, TheShuttingOutlastsARestartAndLengthensWhenItComesAgain) {
     MemoryPrefs prefs;
-    { GateRig first(prefs); shut_the_gate(first); }
+    {
+        GateRig first(prefs);
+        shut_the_gate(first);
+    }
     {
         GateRig restarted(prefs, 10);
         EXPECT_TRUE(contains(restarted.click("facebook"), shut_for_a_minute));
@@ -349,14 +352,20 @@ TEST(ParentalGate, WrongAnswersAddUpAcrossARestart) {
 // no longer than the longest shutting.
 TEST(ParentalGate, AClockSetBackKeepsTheGateShutNoLongerThanTheLongestShutting) {
     MemoryPrefs prefs;
-    { GateRig first(prefs); shut_the_gate(first); }
+    {
+        GateRig first(prefs);
+        shut_the_gate(first);
+    }
     const std::int64_t day = 24 * 60 * 60, longest = parentalGate::lock_seconds.back();
     {
         GateRig set_back(prefs, -day);
         EXPECT_TRUE(contains(set_back.click("facebook"),
                              "text gate/question Too many wrong answers. Please try again in fifteen minutes."));
     }
-    { GateRig nearly(prefs, -day + longest - 2); EXPECT_TRUE(contains(nearly.click("facebook"), "hide gate/pad")); }
+    {
+        GateRig nearly(prefs, -day + longest - 2);
+        EXPECT_TRUE(contains(nearly.click("facebook"), "hide gate/pad"));
+    }
     GateRig after(prefs, -day + longest);
     EXPECT_TRUE(contains(after.click("facebook"), "show gate/pad"));
 }

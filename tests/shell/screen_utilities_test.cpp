@@ -23,8 +23,9 @@ TEST(QuitUtility, TheHeldBackKeyQuitsOnAndroidOnly) {
     EXPECT_EQ(run(scene, "key back down\ntick 3"), (Lines{"frame 0", "frame 1", "frame 2"}));
     EXPECT_EQ(without_frames(run(scene, "call quit.quiting")), (Lines{"quit"}));
     // In kiosk mode the back key leads nowhere; a button (behind the grown-ups' gate) still quits.
-    EXPECT_EQ(without_frames(run(scene, "pref kiosk int 1\nplatform android\nkey back down\ntick 3\ncall quit.quiting")),
-              (Lines{"quit"}));
+    EXPECT_EQ(
+        without_frames(run(scene, "pref kiosk int 1\nplatform android\nkey back down\ntick 3\ncall quit.quiting")),
+        (Lines{"quit"}));
 }
 
 // The view's node sits at x 1000.0001 (a world x with more than seven
