@@ -103,7 +103,8 @@ for n in range(1, 24):
         if not cards:
             back = dict(own)[nexts[0]][:-len("next")] + "prev"
             clicks += [p for p, call in buttons(level, level["name"], True) if call == back][:1]
-    else: clicks += [p for p, call in own if not call.startswith("MainMenuManager")]
+    # (the Urdu board's letters; not its game, which opens over the level)
+    else: clicks += [p for p, call in own if not call.startswith(("MainMenuManager", "findItGame"))]
     clicks += [p for p, call in own if call == "MainMenuManager.back"][:1]
 frame, out = 120, []
 for r in range(rounds):
