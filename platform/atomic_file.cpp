@@ -70,13 +70,15 @@ bool write_file_atomically(const std::filesystem::path& file, std::string_view b
         errno = saved;
         return fail("rename a temporary file to " + file.string());
     }
-    auto dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    sync_folder(file.has_parent_path() ? file.parent_path() : std::filesystem::path("."));
     return true;
+}
+
+void sync_folder(const std::filesystem::path& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 bool write_file_atomically_at(int folder, const std::string& name, std::string_view bytes, const std::string& shown,

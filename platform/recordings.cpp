@@ -26,10 +26,6 @@ namespace {
 
 constexpr std::size_t kBlock = 512;
 
-std::optional<std::string> read_file(const fs::path& file, std::size_t limit, std::string* why) {
-    return read_regular_file(file, limit, why);
-}
-
 bool key_char(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
@@ -187,7 +183,7 @@ std::optional<fs::path> RecordingStore::file_for(const std::string& key) {
     auto [it, added] = checked_.try_emplace(key, true);
     if (added) {
         std::string why;
-        auto bytes = read_file(path_of(key), kMaxRecordingBytes, &why);
+        auto bytes = read_regular_file(path_of(key), kMaxRecordingBytes, &why);
         if (bytes && !decode_wav(*bytes, &why)) bytes.reset();
         if (!bytes) {
             it->second = false;
@@ -291,7 +287,7 @@ bool RecordingStore::export_to(const fs::path& archive) {
     std::vector<std::pair<std::string, std::string>> entries;
     for (auto& key : keys()) {
         std::string why;
-        auto bytes = read_file(path_of(key), kMaxRecordingBytes, &why);
+        auto bytes = read_regular_file(path_of(key), kMaxRecordingBytes, &why);
         if (!bytes || !decode_wav(*bytes, &why)) {
             error_("left out of the export: " + path_of(key).string() + " (" + why + ")");
             continue;
@@ -361,13 +357,6 @@ bool exchange_folders(const fs::path& fresh, const fs::path& dir, std::string* e
     return false;
 }
 
-void sync_folder(const fs::path& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 // The store with the new recordings in it is made whole in a folder of its
@@ -421,7 +410,7 @@ int RecordingStore::import_from(const fs::path& archive, const std::set<std::str
         return -1;
     };
     std::string why;
-    auto bytes = read_file(archive, kMaxArchiveBytes, &why);
+    auto bytes = read_regular_file(archive, kMaxArchiveBytes, &why);
     if (!bytes) return refuse(why);
     auto entries = read_tar(*bytes, &why);
     if (!entries) return refuse(why);

@@ -15,11 +15,16 @@ bool parent_active(const Node& node) { return !node.parent() || node.parent()->a
 
 }  // namespace
 
+// Asked on every frame (the daily limit, the log of what was explored): the
+// calendar is worked out again only when the second has changed.
 int SdlBackend::local_date() const {
     std::time_t now = std::time(nullptr);
+    if (now == date_at_) return date_;
     std::tm local{};
-    if (!localtime_r(&now, &local)) return 19700101;
-    return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+    date_ = localtime_r(&now, &local) ? (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday
+                                      : 19700101;
+    date_at_ = now;
+    return date_;
 }
 
 void SdlBackend::shown_changed(const Node& node) {

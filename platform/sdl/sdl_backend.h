@@ -3,6 +3,8 @@
 // links to the system browser. The queries give the window and keys.
 #pragma once
 
+#include <ctime>
+
 #include <array>
 #include <functional>
 #include <string>
@@ -103,6 +105,8 @@ private:
     std::unordered_map<const Node*, bool> shown_;
     std::unordered_map<const void*, std::array<float, 3>> values_;
     std::unordered_map<const ImageWidget*, const Picture*> pictures_;
+    mutable std::time_t date_at_ = -1;  // the second date_ was worked out for
+    mutable int date_ = 0;
 };
 
 }  // namespace kc
