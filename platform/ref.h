@@ -92,6 +92,13 @@ public:
         return *entry;
     }
 
+    // The entry at i, or null where operator[] would stop.
+    T* find(long long i) const {
+        if (!set_ || i < 0 || static_cast<std::size_t>(i) >= entries_.size()) return nullptr;
+        T* entry = entries_[static_cast<std::size_t>(i)];
+        return entry && is_alive(*entry) ? entry : nullptr;
+    }
+
     void set_name(std::string name) { name_ = std::move(name); }
     bool is_set() const { return set_; }
     const std::string& name() const { return name_; }

@@ -2,6 +2,7 @@
 // text, a button, a slider, a scroll view, an audio channel and controllers.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -89,9 +90,16 @@ public:
     const Picture* picture() const { return picture_; }
     void set_initial(const Picture* picture) { picture_ = picture; }
     bool preserve_aspect = true;
+    // The pictures the app will likely set after the next tap (a carousel's
+    // skins of the cards beside the shown one), for a window to decode
+    // ahead. Nothing on screen changes.
+    // Null where there is none.
+    void expect_next(const Picture* after, const Picture* before) { next_ = {after, before}; }
+    const std::array<const Picture*, 2>& expected_next() const { return next_; }
 
 private:
     const Picture* picture_ = nullptr;
+    std::array<const Picture*, 2> next_{};
 };
 
 struct TextStyle {

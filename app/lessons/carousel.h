@@ -133,6 +133,7 @@ public:
         z->set(bg[0]);
         x->set(back[0]);
         y->set(cross[0]);
+        expect_beside(0, 0);
     }
 
     // Hooks a lesson may replace.
@@ -193,11 +194,25 @@ protected:
         z->set(bg[pick(p.z, k, skin)]);
         x->set(back[pick(p.x, k, skin)]);
         y->set(cross[pick(p.y, k, skin)]);
+        expect_beside(k, skin);
         panels[k].show();
         if (voiced) narration[k].play();
     }
 
 private:
+    // The skins next and prev would put in place from card k at this skin.
+    void expect_beside(int k, std::int32_t skin) {
+        const CarouselProfile& p = Self::profile();
+        const std::int32_t after = skin + 1 >= p.next_cycle ? 0 : skin + 1;
+        const std::int32_t before = skin - 1 < 0 ? p.prev_wrap : skin - 1;
+        auto expect = [&](ImageWidget& widget, const RefArray<Picture>& pictures, SkinSource source) {
+            widget.expect_next(k + 1 < p.cards ? pictures.find(pick(source, k + 1, after)) : nullptr,
+                               k > 0 ? pictures.find(pick(source, k - 1, before)) : nullptr);
+        };
+        expect(*z, bg, p.z);
+        expect(*x, back, p.x);
+        expect(*y, cross, p.y);
+    }
     static int pick(SkinSource source, int k, std::int32_t skin) { return source == SkinSource::card ? k : skin; }
     // Nothing guards next at the last card or prev at the first, so the card
     // can be driven to either end of its range: it wraps there instead of

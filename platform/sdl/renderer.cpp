@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/content_arrival.h"
@@ -347,6 +350,41 @@ std::vector<Ahead> hidden_neighbours(const std::vector<Placed>& placed) {
     return out;
 }
 
+// The pictures that many hidden screens draw as they stand, at one size
+// (every level's first skin, its arrows): what opening any of them the first
+// time decodes, the most shared first. What only a few share is left to
+// the first opening, for the menu's memory.
+std::vector<Ahead> shared_by_hidden_screens(const Node& root) {
+    const Box box{root.rect.x, root.rect.y, root.rect.w, root.rect.h};
+    struct Shared {
+        Ahead ahead;
+        int screens = 0;
+    };
+    std::map<std::tuple<const Picture*, int, int>, Shared> shared;
+    int hidden = 0;
+    for (const Node* screen : root.children()) {
+        if (screen->shown() || screen->destroyed()) continue;
+        ++hidden;
+        std::vector<Ahead> drawn;
+        place_hidden(*screen, box, 1, 1, drawn);
+        std::set<std::tuple<const Picture*, int, int>> here;
+        for (const Ahead& a : drawn) {
+            if (!a.node->image || !a.node->image->picture()) continue;
+            auto key = std::make_tuple(a.node->image->picture(), int(a.box.w), int(a.box.h));
+            if (!here.insert(key).second) continue;
+            Shared& s = shared.try_emplace(key, Shared{a}).first->second;
+            ++s.screens;
+        }
+    }
+    std::vector<const Shared*> order;
+    for (const auto& [key, s] : shared)
+        if (s.screens >= std::max(3, hidden / 4)) order.push_back(&s);
+    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->screens > b->screens; });
+    std::vector<Ahead> out;
+    for (const Shared* s : order) out.push_back(s->ahead);
+    return out;
+}
+
 }  // namespace
 
 bool SceneRenderer::fits_beside_kept(std::size_t bytes) const {
@@ -364,12 +402,22 @@ bool SceneRenderer::decode_ahead(const std::vector<Placed>& placed, const std::s
     for (std::size_t i = 0; i < cover; ++i) ahead.push_back(Ahead{placed[i].node, placed[i].box, {}});
     auto neighbours = hidden_neighbours(placed);
     ahead.insert(ahead.end(), neighbours.begin(), neighbours.end());
+    for (std::size_t i = cover; i < placed.size(); ++i)
+        if (const ImageWidget* image = placed[i].node->image.get())
+            for (const Picture* next : image->expected_next())
+                if (next) ahead.push_back(Ahead{placed[i].node, placed[i].box, picture_path(*next, base_dir)});
     for (std::size_t i = cover; i < placed.size(); ++i) {
         auto seen = steps_.find(placed[i].node);
         if (seen == steps_.end()) continue;
         auto beside = seen->second.beside.find(seen->second.last);
         if (beside == seen->second.beside.end()) continue;
         for (const std::string& file : beside->second) ahead.push_back(Ahead{placed[i].node, placed[i].box, file});
+    }
+    if (!placed.empty()) {
+        const Node* root = placed.front().node;
+        while (root->parent()) root = root->parent();
+        auto shared = shared_by_hidden_screens(*root);
+        ahead.insert(ahead.end(), shared.begin(), shared.end());
     }
     for (const Ahead& a : ahead) {
         const Node& n = *a.node;

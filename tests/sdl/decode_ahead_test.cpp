@@ -1,5 +1,6 @@
 // What a tap shows is decoded before the tap: the shipped level's next and
-// previous card, its skins once they have been shown, and the menu under it.
+// previous card with the skins the carousel will give them, and the menu
+// under it.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -85,6 +86,25 @@ TEST_F(DecodeAhead, OnceALevelsCardsHaveBeenShownNoTapThereOrHomeDecodesAPicture
     }
     work_ahead();
     EXPECT_EQ(tap("menu/levels/level6"), 0u) << "the level's screen was kept while the menu was shown";
+}
+
+TEST_F(DecodeAhead, TheCarouselsSkinsBesideTheCardAreDecodedBeforeTheyAreFirstShown) {
+    tap("menu/levels/level6");
+    for (const char* path : {"level6/b", "level6/b", "level6/b", "level6/b1", "level6/b1"}) {
+        work_ahead();
+        EXPECT_EQ(tap(path), 0u) << path;
+    }
+}
+
+TEST_F(DecodeAhead, TheSkinAndArrowsEveryLevelOpensWithAreDecodedWhileTheMenuWaits) {
+    const std::size_t cold = tap("menu/levels/level6");
+    tap("level6/home");
+    painter_ = std::make_unique<SceneRenderer>(renderer_, KIDCARDS_CONTENT_DIR, log_);
+    draw();
+    work_ahead();
+    const std::size_t warm = tap("menu/levels/level6");
+    // the backdrop, frame and ornament of the first card, the next and home arrows
+    EXPECT_LE(warm + 5, cold);
 }
 
 TEST_F(DecodeAhead, WithoutTheWorkAheadTheNextCardDecodesItsPicture) {
