@@ -16,7 +16,7 @@
 # Any error line of a run (a --click whose node is not shown) stops it.
 #
 #   bench/compare.sh [BUILD_DIR]      (default: build; needs the bench targets)
-#   RUNS=5 IDLE=10 ROUNDS=10 TAPS=5 bench/compare.sh build
+#   RUNS=5 IDLE=10 ROUNDS=10 TAPS=10 bench/compare.sh build
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -26,7 +26,7 @@ fi
 runs=${RUNS:-5}
 idle=${IDLE:-10}
 rounds=${ROUNDS:-10}
-taps=${TAPS:-5}
+taps=${TAPS:-10}
 probe=$build/bench/frame_probe
 tapper=$build/bench/tap_probe
 bare=$build/bench/bare_window
@@ -210,6 +210,13 @@ for renderer in sw gl; do
     tap_rows+="pixels|$t, $name renderer|$b|$(tap_of "$out/tap_kid_$renderer" "$t" changed_ms)"$'\n'
   done
 done
+# The first opening of a level since the start (the medians leave it out):
+# it decodes what no other screen shows.
+first_of() { grep "^tap=$2 " "$1" | head -1 | sed -n "s/.* $3=\([-0-9.]*\).*/\1/p"; }
+for renderer in sw gl; do
+  name=software; [ "$renderer" = gl ] && name=default
+  tap_rows+="first|open, $name renderer|$(tap_of "$out/tap_bare_$renderer" tap changed_ms)|$(first_of "$out/tap_kid_$renderer" open changed_ms)"$'\n'
+done
 b=$(tap_of "$out/tap_bare_sw" tap sound_ms)
 for t in next prev open; do tap_rows+="sound|$t, software renderer|$b|$(tap_of "$out/tap_kid_sw" "$t" sound_ms)"$'\n'; done
 
@@ -232,9 +239,10 @@ awk -v bf="$b_first" -v kf="$k_first" -v bg="$b_gl" -v kg="$k_gl" -v bc="$b_cpu"
   while ((getline line < "/dev/stdin") > 0) {
     split(line, f, "|")
     if (f[1] == "pixels") row("tap to changed pixels, " f[2] ", ms", f[3], f[4], f[4] / f[3], "x", "<= 2x", f[4] <= 2 * f[3])
+    if (f[1] == "first") row("tap to changed pixels, first " f[2] ", ms", f[3], f[4], f[4] / f[3], "x", "(no target)", -1)
     if (f[1] == "sound") row("tap to first sound, " f[2] ", ms", f[3], f[4], f[4] / f[3], "x", "<= 1.2x", f[4] <= 1.2 * f[3])
   }
 }
 function row(name, b, k, r, unit, target, ok) {
-  printf fmt, name, sprintf("%.2f", b), sprintf("%.2f", k), sprintf(unit == "x" ? "%.2fx" : "%+.2f", r), target, ok ? "ok" : "OVER"
+  printf fmt, name, sprintf("%.2f", b), sprintf("%.2f", k), sprintf(unit == "x" ? "%.2fx" : "%+.2f", r), target, ok == -1 ? "" : ok ? "ok" : "OVER"
 }' <<< "$tap_rows"

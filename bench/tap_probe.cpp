@@ -12,11 +12,19 @@
 //     until the last tap's sound has ended).
 // Each --tap NAME:X,Y,W,H (window pixels: the box tapped at its centre) is
 // tapped in order, --gap seconds apart, the whole list --rounds times.
+// A finger falls at any moment of the sound device's cycle (the disk driver
+// writes one buffer every --cycle milliseconds: 2048 samples at 44.1 kHz),
+// and the first sound waits for the next buffer: taps at a fixed pace would
+// fall at nearly the same moment of it for every tap of one kind, and a
+// kind's sound figure would be the phase it happened to get. So with
+// --audio each tap waits for a buffer to be written and then falls at an
+// even step of the cycle: in round r of R, (r + 1/2) / R of it after the
+// write, the same steps for every kind of tap and every program.
 // Needs an X display with the XTEST extension (Xvfb has it). Prints a line
 // for each tap:
 //   tap=next changed_ms=14.2 sound_ms=48.0
 //
-//   tap_probe --title Kidcards [--settle 3] [--gap 1.5] [--rounds 3] [--poll 3]
+//   tap_probe --title Kidcards [--settle 3] [--gap 1.5] [--rounds 3] [--cycle 46.44] [--poll 3]
 //             [--audio FILE --audio-rate 88200] --tap NAME:X,Y,W,H ... -- PROGRAM ARGS...
 #include <X11/extensions/XTest.h>
 #include <signal.h>
@@ -127,6 +135,13 @@ void wait_for_silence(const std::string& file, long quiet, double timeout_s) {
     }
 }
 
+// Returns as soon as the stream grows: the driver has just written a buffer.
+void wait_for_write(const std::string& file, double timeout_s) {
+    const long size = file_size(file);
+    for (auto start = Clock::now(); ms_since(start) < timeout_s * 1000 && file_size(file) == size;)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
 void tap_at(Display* d, Window win, int x, int y) {
     Window child;
     int rx = 0, ry = 0;
@@ -139,7 +154,7 @@ void tap_at(Display* d, Window win, int x, int y) {
 
 [[noreturn]] void usage() {
     std::fprintf(stderr,
-                 "usage: tap_probe --title TITLE [--settle S] [--gap S] [--rounds N] [--poll MS] "
+                 "usage: tap_probe --title TITLE [--settle S] [--gap S] [--rounds N] [--cycle MS] [--poll MS] "
                  "[--audio FILE --audio-rate BYTES_PER_S] --tap NAME:X,Y,W,H ... -- PROGRAM ARGS...\n");
     std::exit(2);
 }
@@ -148,7 +163,7 @@ void tap_at(Display* d, Window win, int x, int y) {
 
 int main(int argc, char** argv) {
     std::string title, audio;
-    double settle = 3, gap = 1.5, poll_ms = 3, audio_rate = 88200;
+    double settle = 3, gap = 1.5, cycle_ms = 2048 * 1000.0 / 44100, poll_ms = 3, audio_rate = 88200;
     int rounds = 1;
     std::vector<Tap> taps;
     int i = 1;
@@ -158,6 +173,7 @@ int main(int argc, char** argv) {
         if (a == "--title") title = argv[++i];
         else if (a == "--settle") settle = std::atof(argv[++i]);
         else if (a == "--gap") gap = std::atof(argv[++i]);
+        else if (a == "--cycle") cycle_ms = std::atof(argv[++i]);
         else if (a == "--rounds") rounds = std::atoi(argv[++i]);
         else if (a == "--poll") poll_ms = std::atof(argv[++i]);
         else if (a == "--audio") audio = argv[++i];
@@ -209,6 +225,11 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round)
         for (const Tap& t : taps) {
             if (!audio.empty()) wait_for_silence(audio, long(audio_rate / 5), 5);
+            if (!audio.empty()) {
+                wait_for_write(audio, 2);
+                std::this_thread::sleep_for(
+                    std::chrono::duration<double, std::milli>((round + 0.5) / rounds * cycle_ms));
+            }
             auto before = grab(d, *win);
             long heard = audio.empty() ? -1 : file_size(audio);
             auto tapped = Clock::now();
