@@ -631,7 +631,9 @@ def parents_corner(sc):
     kids += [box, *switch("recordMode", at(x, y, 0), "Record voices: off", button("voiceRecorder.toggle_mode"),
                           label_child=False),
              pill("exportVoices", at(x, y, 1), "Export voices", button("voiceRecorder.export_all")),
-             pill("importVoices", at(x, y, 2), "Import voices", button("voiceRecorder.import_all"))]
+             pill("importVoices", at(x, y, 2), "Import voices", button("voiceRecorder.import_all")),
+             # how the last import or export went, or how far the import under way is (the recorder writes it)
+             node("voicesStatus", [x + 16, y + 224, SECTION_W - 32, 62], text=text("", 16, align="left"))]
     # Play: filled by play_controls()
     box, x, y = section_box("playSection", 3, 0, "Play")
     kids += [box, node("playControls", [x, y + 56, SECTION_W, SECTION_H[0] - 56], children=play_controls())]
@@ -980,7 +982,8 @@ def recorder_screen(record_paths, word_paths):
     fields = {"panel": "recorder", "title": f"{b}/title", "letter": f"{b}/letter", "message": f"{b}/message", "meter": [f"{b}/meter/seg{i}" for i in range(10)],
               "playButton": f"{b}/play", "keepButton": f"{b}/keep", "discardButton": f"{b}/discard",
               "builtInButton": f"{b}/builtIn", "modeLabel": "level22/recordMode",
-              "modeSwitch": ["level22/recordMode/on", "level22/recordMode/off"], "recordButtons": record_paths,
+              "modeSwitch": ["level22/recordMode/on", "level22/recordMode/off"], "archiveStatus": "level22/voicesStatus",
+              "recordButtons": record_paths,
               "recordWords": word_paths}
     return node("recorder", [0, 0, W, H], shown=False, color="#000000aa", children=[box],
                 controllers=[{"class": "voiceRecorder", "fields": fields}])
