@@ -438,9 +438,9 @@ void RecordingStore::check_and_stage(std::string_view bytes, const std::set<std:
                                      ImportProgress& progress, StagedImport& out) const {
     std::string why;
     auto entries = read_tar(bytes, &why);
-    if (!entries) return refuse(out, "the file is damaged or is not an archive of voices", why);
+    if (!entries) return refuse(out, "the file is not an archive of voices", why);
     if (entries->size() > kMaxArchiveEntries)
-        return refuse(out, "it holds more than " + std::to_string(kMaxArchiveEntries) + " voices",
+        return refuse(out, "it has more than " + std::to_string(kMaxArchiveEntries) + " voices",
                       std::to_string(entries->size()) + " entries, more than the " +
                           std::to_string(kMaxArchiveEntries) + " an archive of recordings may have");
     progress.total = static_cast<int>(entries->size());
@@ -453,11 +453,11 @@ void RecordingStore::check_and_stage(std::string_view bytes, const std::set<std:
         if (!valid_key(key))
             return refuse(out, "it holds a file that is not a voice", entry + " is not named KEY.wav with a sound key");
         if (playable && !playable->contains(key) && !playable->contains(without_language(key)))
-            return refuse(out, "it holds the voice of something this app does not have",
+            return refuse(out, "a voice in it matches nothing in this app",
                           entry + " is the voice of no card, line or letter of this app");
-        if (!seen.insert(key).second) return refuse(out, "it holds the same voice twice", entry + " appears twice");
+        if (!seen.insert(key).second) return refuse(out, "it holds a voice twice", entry + " appears twice");
         auto clip = decode_wav(data, &why);
-        if (!clip) return refuse(out, "a voice in it is not a sound this app can play", entry + ": " + why);
+        if (!clip) return refuse(out, "a voice in it cannot be played", entry + ": " + why);
         if (clip->seconds() > kMaxRecordingSeconds)
             return refuse(out, "a voice in it is too long", entry + " is longer than a recording may be");
         if (clip->samples.empty()) return refuse(out, "a voice in it is silent", entry + " holds no sound");
@@ -484,7 +484,7 @@ StagedImport RecordingStore::stage_import(const fs::path& archive, const std::se
     std::error_code ec;
     std::string why;
     if (!fs::exists(archive, ec)) {
-        refuse(out, "there is no " + archive.filename().string() + " to import", "no such file");
+        refuse(out, "there is no " + archive.filename().string(), "no such file");
     } else if (auto bytes = read_regular_file(archive, kMaxArchiveBytes, &why)) {
         check_and_stage(*bytes, playable, progress ? *progress : own, out);
     } else {

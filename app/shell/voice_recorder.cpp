@@ -232,7 +232,7 @@ void voiceRecorder::export_all() {
     int count = 0;
     std::string problem;
     if (store().export_to(archive, &count, &problem))
-        show_status("Exported " + voices(count) + " to " + archive.string() + ".");
+        show_status("Exported " + voices(count) + " to " + archive.filename().string() + ".");
     else
         show_status("Nothing was exported: " + problem + ".");
 }

@@ -277,8 +277,8 @@ TEST_F(Recorder, TheCornerSaysHowAnImportOrExportWent) {
     auto r = run(corner + "click level22/importVoices\ntick\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_TRUE(contains(r.lines, "text level22/voicesStatus Importing voices..."));
-    EXPECT_TRUE(contains(r.lines, "text level22/voicesStatus Nothing was imported: it holds the voice of something "
-                                  "this app does not have."));
+    EXPECT_TRUE(contains(r.lines, "text level22/voicesStatus Nothing was imported: a voice in it matches nothing "
+                                  "in this app."));
     EXPECT_FALSE(fs::exists(root / "recordings/cards/goat.wav"));
 
     std::ofstream(tar, std::ios::binary) << make_tar({{"cards/goat.wav", wav}, {"ur/cards/cow.wav", wav}});
@@ -288,7 +288,7 @@ TEST_F(Recorder, TheCornerSaysHowAnImportOrExportWent) {
     EXPECT_TRUE(contains(r.lines, "text level22/voicesStatus Imported 2 voices."));
     EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "text level22/voicesStatus Importing voices..."), 1)
         << "one import at a time";
-    EXPECT_TRUE(contains(r.lines, "text level22/voicesStatus Exported 2 voices to " + tar.string() + "."));
+    EXPECT_TRUE(contains(r.lines, "text level22/voicesStatus Exported 2 voices to kidcards-recordings.tar."));
     EXPECT_EQ(std::count_if(r.lines.begin(), r.lines.end(), [](auto& l) { return l.starts_with("log info exported"); }),
               1)
         << "no export while the import runs";
@@ -296,8 +296,8 @@ TEST_F(Recorder, TheCornerSaysHowAnImportOrExportWent) {
 
     fs::remove(tar);
     r = run(corner + "click level22/importVoices\ntick\n");
-    EXPECT_TRUE(contains(r.lines, "text level22/voicesStatus Nothing was imported: there is no kidcards-recordings.tar "
-                                  "to import."));
+    EXPECT_TRUE(contains(r.lines, "text level22/voicesStatus Nothing was imported: there is no "
+                                  "kidcards-recordings.tar."));
 }
 
 // Leaving the program in the middle of a long import stops it: no crash, the
