@@ -153,6 +153,9 @@ void voiceRecorder::record() {
 void voiceRecorder::corner_closed() {
     if (!switched_on_here_) set_mode(false);
     switched_on_here_ = false;
+    // The next visit starts without the last one's result; an import under way goes on showing its counts.
+    if (!importing() && archiveStatus.is_set() && archiveStatus->text && !archiveStatus->text->style().value.empty())
+        show_status("");
 }
 
 void voiceRecorder::tick() {

@@ -295,9 +295,10 @@ TEST_F(Recorder, TheCornerSaysHowAnImportOrExportWent) {
     EXPECT_TRUE(fs::exists(root / "recordings/ur/cards/cow.wav"));
 
     fs::remove(tar);
-    r = run(corner + "click level22/importVoices\ntick\n");
+    r = run(corner + "click level22/importVoices\ntick\nclick level22/home\ntick\n");
     EXPECT_TRUE(contains(r.lines, "text level22/voicesStatus Nothing was imported: there is no "
                                   "kidcards-recordings.tar."));
+    EXPECT_TRUE(contains(r.lines, "text level22/voicesStatus ")) << "the next visit starts without it";
 }
 
 // Leaving the program in the middle of a long import stops it: no crash, the
