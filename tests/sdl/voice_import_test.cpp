@@ -1,6 +1,7 @@
 // An import of voices in the window: the archive is checked and written on
 // a thread of its own, so the window goes on drawing the import's progress
 // and answering presses (here the corner's mute switch) until the result.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -87,6 +88,38 @@ TEST_F(VoiceImport, TheWindowDrawsTheProgressAndAnswersPressesUntilTheResult) {
     EXPECT_GE(progress.size(), 2u) << "the counts move on screen";
     EXPECT_GE(redraws_during, 2);
     EXPECT_EQ(RecordingStore(data / "recordings", {}, {}).keys().size(), 900u);
+}
+
+// The window closed while the counts still move: the program ends at once,
+// its recordings as they were and no staged folder left beside them.
+TEST_F(VoiceImport, ClosingTheWindowMidImportLeavesTheRecordingsAsTheyWere) {
+    write_archive(900);
+    fs::create_directories(data / "recordings/cards");
+    const std::string kept = encode_wav(Clip{44100, std::vector<float>(22050, 0.2f)});
+    std::ofstream(data / "recordings/cards/goat.wav", std::ios::binary) << kept;
+    {
+        SdlOptions options;
+        options.mute = true;
+        options.clicks = {ScriptedClick{"level22/importVoices", 110}};
+        SdlApp app(options, KIDCARDS_CONTENT_DIR, app_classes(), install_app_services);
+        Engine& engine = app.engine();
+        app.run(100);
+        engine.call(*engine.find_one("MainMenuManager"),
+                    engine.classes().find("MainMenuManager")->op_index("LevelSelection22"), {});
+        while (text_of(engine, "level22/voicesStatus").find(" of ") == std::string::npos) {
+            ASSERT_LT(engine.frame(), 2000) << text_of(engine, "level22/voicesStatus");
+            ASSERT_TRUE(app.step());
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+        SDL_Event close{};
+        close.type = SDL_WINDOWEVENT;
+        close.window.event = SDL_WINDOWEVENT_CLOSE;
+        SDL_PushEvent(&close);
+        EXPECT_FALSE(app.step());
+    }
+    for (auto& e : fs::directory_iterator(data))
+        EXPECT_FALSE(e.path().filename().string().starts_with("recordings.import-")) << e.path();
+    EXPECT_EQ(RecordingStore(data / "recordings", {}, {}).keys(), std::vector<std::string>{"cards/goat"});
 }
 
 }  // namespace
