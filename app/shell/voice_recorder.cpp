@@ -236,8 +236,7 @@ void voiceRecorder::export_all() {
     std::string problem;
     if (store().export_to(archive, &count, &problem))
         show_status("Exported " + voices(count) + " to " + archive.filename().string() + ".");
-    else
-        show_status("Nothing was exported: " + problem + ".");
+    else show_status("Nothing was exported: " + problem + ".");
 }
 
 void voiceRecorder::import_all() {
@@ -248,8 +247,8 @@ void voiceRecorder::import_all() {
     Import& job = *import_;
     const RecordingStore& from = store();
     MainQueue& queue = ctx().main_queue();
-    auto run = [&job, &from, &queue, archive = from.archive_path(), playable = std::move(playable),
-                life = lifetime(), this] {
+    auto run = [&job, &from, &queue, archive = from.archive_path(), playable = std::move(playable), life = lifetime(),
+                this] {
         try {
             job.staged = from.stage_import(archive, &playable, &job.progress);
         } catch (const std::exception& e) {
@@ -280,8 +279,7 @@ void voiceRecorder::show_progress() {
     const int total = p.total, checked = p.checked, written = p.written;
     if (total > 0 && checked < total)
         show_status("Checking voices: " + std::to_string(checked) + " of " + std::to_string(total));
-    else if (total > 0)
-        show_status("Importing voices: " + std::to_string(written) + " of " + std::to_string(total));
+    else if (total > 0) show_status("Importing voices: " + std::to_string(written) + " of " + std::to_string(total));
     ctx().wait(*this, progress_seconds, "import's progress", [this] { show_progress(); });
 }
 

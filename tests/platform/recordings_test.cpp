@@ -275,7 +275,8 @@ TEST_F(Store, AnImportThatFailsHalfWayLeavesTheStoreAsItWas) {
 // archive's entries.
 TEST_F(Store, AnImportStagedOnAnotherThreadKeepsWhatWasKeptMeanwhile) {
     std::vector<std::pair<std::string, std::string>> entries;
-    for (int i = 0; i < 60; ++i) entries.emplace_back("cards/n" + std::to_string(i) + ".wav", encode_wav(sine(300, 0.2, 0.2, 16000)));
+    for (int i = 0; i < 60; ++i)
+        entries.emplace_back("cards/n" + std::to_string(i) + ".wav", encode_wav(sine(300, 0.2, 0.2, 16000)));
     write(root / "in.tar", make_tar(entries));
     auto store = open();
     const Clip voice = sine(200, 0.2, 0.3, 16000);
@@ -298,7 +299,8 @@ TEST_F(Store, AnImportStagedOnAnotherThreadKeepsWhatWasKeptMeanwhile) {
     EXPECT_GT(store.generation(), generation);
     auto keys = store.keys();
     EXPECT_EQ(keys.size(), 62u);
-    EXPECT_TRUE(std::count(keys.begin(), keys.end(), "cards/goat") && std::count(keys.begin(), keys.end(), "cards/cat"));
+    EXPECT_TRUE(std::count(keys.begin(), keys.end(), "cards/goat") &&
+                std::count(keys.begin(), keys.end(), "cards/cat"));
     std::ifstream in(root / "recordings/cards/n0.wav", std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), entries[0].second) << "the archive's replaces";
     EXPECT_TRUE(errors.empty()) << errors.front();
@@ -308,7 +310,8 @@ TEST_F(Store, AnImportStagedOnAnotherThreadKeepsWhatWasKeptMeanwhile) {
 // in place, leaves the store as it was and no folder of its own.
 TEST_F(Store, AnImportStoppedOrNeverFinishedLeavesNoFolderBehind) {
     std::vector<std::pair<std::string, std::string>> entries;
-    for (int i = 0; i < 1000; ++i) entries.emplace_back("cards/n" + std::to_string(i) + ".wav", encode_wav(sine(300, 0.2, 0.2, 16000)));
+    for (int i = 0; i < 1000; ++i)
+        entries.emplace_back("cards/n" + std::to_string(i) + ".wav", encode_wav(sine(300, 0.2, 0.2, 16000)));
     write(root / "in.tar", make_tar(entries));
     auto store = open();
     ASSERT_TRUE(store.keep("cards/goat", sine(200, 0.2, 0.3, 16000)));

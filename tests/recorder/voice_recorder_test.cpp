@@ -277,13 +277,15 @@ TEST_F(Recorder, TheCornerSaysHowAnImportOrExportWent) {
     auto r = run(corner + "click level22/importVoices\ntick\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_TRUE(contains(r.lines, "text level22/voicesStatus Importing voices..."));
-    EXPECT_TRUE(contains(r.lines, "text level22/voicesStatus Nothing was imported: a voice in it matches nothing "
-                                  "in this app."));
+    EXPECT_TRUE(contains(r.lines,
+                         "text level22/voicesStatus Nothing was imported: a voice in it matches nothing "
+                         "in this app."));
     EXPECT_FALSE(fs::exists(root / "recordings/cards/goat.wav"));
 
     std::ofstream(tar, std::ios::binary) << make_tar({{"cards/goat.wav", wav}, {"ur/cards/cow.wav", wav}});
-    r = run(corner + "click level22/importVoices\nclick level22/exportVoices\nclick level22/importVoices\ntick\n"
-                     "click level22/exportVoices\ntick\n");
+    r = run(corner +
+            "click level22/importVoices\nclick level22/exportVoices\nclick level22/importVoices\ntick\n"
+            "click level22/exportVoices\ntick\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_TRUE(contains(r.lines, "text level22/voicesStatus Imported 2 voices."));
     EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "text level22/voicesStatus Importing voices..."), 1)
@@ -296,8 +298,9 @@ TEST_F(Recorder, TheCornerSaysHowAnImportOrExportWent) {
 
     fs::remove(tar);
     r = run(corner + "click level22/importVoices\ntick\nclick level22/home\ntick\n");
-    EXPECT_TRUE(contains(r.lines, "text level22/voicesStatus Nothing was imported: there is no "
-                                  "kidcards-recordings.tar."));
+    EXPECT_TRUE(contains(r.lines,
+                         "text level22/voicesStatus Nothing was imported: there is no "
+                         "kidcards-recordings.tar."));
     EXPECT_TRUE(contains(r.lines, "text level22/voicesStatus ")) << "the next visit starts without it";
 }
 

@@ -77,11 +77,12 @@ TEST_F(VoiceImport, TheWindowDrawsTheProgressAndAnswersPressesUntilTheResult) {
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
         status = text_of(engine, "level22/voicesStatus");
         if (engine.frame() <= kImport) continue;
-        if (status.find(" of ") != std::string::npos) progress.insert(status), redraws_during += app.redraws() - redraws;
+        if (status.find(" of ") != std::string::npos)
+            progress.insert(status), redraws_during += app.redraws() - redraws;
         if (muted_while.empty() && text_of(engine, "level22/mute/label") == "Mute: on") muted_while = status;
     }
-    std::cout << "imported in " << engine.frame() - kImport << " frames, " << progress.size()
-              << " progress texts, " << redraws_during << " redraws meanwhile\n";
+    std::cout << "imported in " << engine.frame() - kImport << " frames, " << progress.size() << " progress texts, "
+              << redraws_during << " redraws meanwhile\n";
     EXPECT_EQ(status, "Imported 900 voices.");
     EXPECT_TRUE(muted_while.starts_with("Checking voices") || muted_while.starts_with("Importing voices"))
         << "the press was answered during the import, not after: " << muted_while;
