@@ -283,7 +283,7 @@ bool RecordingStore::remove(const std::string& key) {
     return true;
 }
 
-bool RecordingStore::export_to(const fs::path& archive) {
+bool RecordingStore::export_to(const fs::path& archive, int* count, std::string* problem) {
     std::vector<std::pair<std::string, std::string>> entries;
     for (auto& key : keys()) {
         std::string why;
@@ -297,17 +297,20 @@ bool RecordingStore::export_to(const fs::path& archive) {
     std::string error;
     if (!write_file_atomically(archive, make_tar(entries), &error)) {
         error_("could not export the recordings to " + archive.string() + ": " + error);
+        if (problem) *problem = archive.filename().string() + " could not be written";
         return false;
     }
     info_("exported " + std::to_string(entries.size()) + " recordings to " + archive.string());
+    if (count) *count = static_cast<int>(entries.size());
     return true;
 }
 
 namespace {
 
-// Every file of `from` (a store's folder) hard-linked into `to`, or copied
-// where the file system has no links; false at the first thing that is not
-// a plain file or folder.
+// Every file of `from` (a store's folder) that `to` has not, hard-linked
+// into `to`, or copied where the file system has no links; false at the
+// first thing that is not a plain file or folder, or is a file where `to`
+// has a folder.
 bool link_tree(const fs::path& from, const fs::path& to, std::string* error) {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(from, ec))) return true;
@@ -318,6 +321,8 @@ bool link_tree(const fs::path& from, const fs::path& to, std::string* error) {
         if (fs::is_directory(st)) {
             fs::create_directories(target, ec);
         } else if (fs::is_regular_file(st)) {
+            if (fs::is_regular_file(fs::symlink_status(target, ec))) continue;
+            ec.clear();
             fs::create_hard_link(it->path(), target, ec);
             if (ec) {
                 ec.clear();
@@ -359,38 +364,6 @@ bool exchange_folders(const fs::path& fresh, const fs::path& dir, std::string* e
 
 }  // namespace
 
-// The store with the new recordings in it is made whole in a folder of its
-// own beside the store, then swapped in at once, so that an import that is
-// refused or killed half-way leaves the store exactly as it was.
-bool RecordingStore::swap_in(const std::vector<std::pair<std::string, std::string_view>>& wavs, std::string* error) {
-    std::error_code ec;
-    const fs::path parent = dir_.has_parent_path() ? dir_.parent_path() : fs::path(".");
-    fs::create_directories(parent, ec);
-    const std::string prefix = dir_.filename().string() + ".import-";
-    for (auto& e : fs::directory_iterator(parent, ec))
-        if (e.path().filename().string().starts_with(prefix)) fs::remove_all(e.path(), ec);  // a killed import's
-    std::string pattern = (parent / (prefix + "XXXXXX")).string();
-    if (!::mkdtemp(pattern.data())) {
-        *error = "cannot make a folder beside " + dir_.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    const fs::path stage = pattern;
-    auto fail = [&] {
-        fs::remove_all(stage, ec);
-        return false;
-    };
-    if (!link_tree(dir_, stage, error)) return fail();
-    for (auto& [key, wav] : wavs) {
-        auto clip = decode_wav(wav);  // decoded again here, one at a time, rather than all held
-        if (!clip || !write_key_file(stage, key, encode_wav(*clip), error)) return fail();
-    }
-    sync_folder(stage);
-    if (!exchange_folders(stage, dir_, error)) return fail();
-    sync_folder(parent);
-    fs::remove_all(stage, ec);  // the old store
-    return true;
-}
-
 namespace {
 
 // A card's voice in a language pack is kept under the language's code
@@ -404,41 +377,148 @@ std::string without_language(const std::string& key) {
 
 }  // namespace
 
-int RecordingStore::import_from(const fs::path& archive, const std::set<std::string>* playable) {
-    auto refuse = [&](const std::string& why) {
-        error_("refused to import " + archive.string() + ": " + why);
-        return -1;
-    };
+StagedImport::StagedImport(StagedImport&& other) noexcept { *this = std::move(other); }
+
+StagedImport& StagedImport::operator=(StagedImport&& other) noexcept {
+    if (this == &other) return *this;
+    discard();
+    archive = std::move(other.archive);
+    keys = std::move(other.keys);
+    problem = std::move(other.problem);
+    detail = std::move(other.detail);
+    stopped = other.stopped;
+    folder_ = std::exchange(other.folder_, {});
+    open_ = std::exchange(other.open_, nullptr);
+    return *this;
+}
+
+StagedImport::~StagedImport() { discard(); }
+
+void StagedImport::discard() {
+    std::error_code ec;
+    if (!folder_.empty()) fs::remove_all(folder_, ec);
+    folder_.clear();
+    if (open_) open_->fetch_sub(1);
+    open_ = nullptr;
+}
+
+namespace {
+
+void refuse(StagedImport& out, std::string problem, std::string detail) {
+    out.problem = std::move(problem);
+    out.detail = std::move(detail);
+    out.keys.clear();
+}
+
+}  // namespace
+
+// A folder of its own beside the store, where the new recordings are made
+// whole before they take the store's place at once, so that an import that
+// is refused or killed half-way leaves the store exactly as it was.
+bool RecordingStore::stage_folder(StagedImport& out) const {
+    std::error_code ec;
+    const fs::path parent = dir_.has_parent_path() ? dir_.parent_path() : fs::path(".");
+    fs::create_directories(parent, ec);
+    const std::string prefix = dir_.filename().string() + ".import-";
+    out.open_ = &open_stages_;
+    if (open_stages_.fetch_add(1) == 0)
+        for (auto& e : fs::directory_iterator(parent, ec))
+            if (e.path().filename().string().starts_with(prefix)) fs::remove_all(e.path(), ec);  // a killed import's
+    std::string pattern = (parent / (prefix + "XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) {
+        refuse(out, "the voices could not be saved",
+               "cannot make a folder beside " + dir_.string() + ": " + std::strerror(errno));
+        return false;
+    }
+    out.folder_ = pattern;
+    return true;
+}
+
+void RecordingStore::check_and_stage(std::string_view bytes, const std::set<std::string>* playable,
+                                     ImportProgress& progress, StagedImport& out) const {
     std::string why;
-    auto bytes = read_regular_file(archive, kMaxArchiveBytes, &why);
-    if (!bytes) return refuse(why);
-    auto entries = read_tar(*bytes, &why);
-    if (!entries) return refuse(why);
+    auto entries = read_tar(bytes, &why);
+    if (!entries) return refuse(out, "the file is not an archive of voices", why);
     if (entries->size() > kMaxArchiveEntries)
-        return refuse(std::to_string(entries->size()) + " entries, more than the " +
-                      std::to_string(kMaxArchiveEntries) + " an archive of recordings may have");
+        return refuse(out, "it has more than " + std::to_string(kMaxArchiveEntries) + " voices",
+                      std::to_string(entries->size()) + " entries, more than the " +
+                          std::to_string(kMaxArchiveEntries) + " an archive of recordings may have");
+    progress.total = static_cast<int>(entries->size());
     std::vector<std::pair<std::string, std::string_view>> wavs;
     std::set<std::string> seen;
     for (auto& [name, data] : *entries) {
+        if (progress.stop) return void(out.stopped = true);
+        const std::string entry = "entry \"" + name + "\"";
         std::string key = name.size() > 4 && name.ends_with(".wav") ? name.substr(0, name.size() - 4) : "";
-        if (!valid_key(key)) return refuse("entry \"" + name + "\" is not named KEY.wav with a sound key");
+        if (!valid_key(key))
+            return refuse(out, "it holds a file that is not a voice", entry + " is not named KEY.wav with a sound key");
         if (playable && !playable->contains(key) && !playable->contains(without_language(key)))
-            return refuse("entry \"" + name + "\" is the voice of no card, line or letter of this app");
-        if (!seen.insert(key).second) return refuse("entry \"" + name + "\" appears twice");
+            return refuse(out, "a voice in it matches nothing in this app",
+                          entry + " is the voice of no card, line or letter of this app");
+        if (!seen.insert(key).second) return refuse(out, "it holds a voice twice", entry + " appears twice");
         auto clip = decode_wav(data, &why);
-        if (!clip) return refuse("entry \"" + name + "\": " + why);
+        if (!clip) return refuse(out, "a voice in it cannot be played", entry + ": " + why);
         if (clip->seconds() > kMaxRecordingSeconds)
-            return refuse("entry \"" + name + "\" is longer than a recording may be");
-        if (clip->samples.empty()) return refuse("entry \"" + name + "\" holds no sound");
+            return refuse(out, "a voice in it is too long", entry + " is longer than a recording may be");
+        if (clip->samples.empty()) return refuse(out, "a voice in it is silent", entry + " holds no sound");
         wavs.emplace_back(key, data);
+        ++progress.checked;
     }
+    if (!stage_folder(out)) return;
+    for (auto& [key, wav] : wavs) {
+        if (progress.stop) return void(out.stopped = true);
+        auto clip = decode_wav(wav);  // decoded again here, one at a time, rather than all held
+        if (!clip || !write_key_file(out.folder_, key, encode_wav(*clip), &why))
+            return refuse(out, "the voices could not be saved", why);
+        out.keys.push_back(key);
+        ++progress.written;
+    }
+    sync_folder(out.folder_);
+}
+
+StagedImport RecordingStore::stage_import(const fs::path& archive, const std::set<std::string>* playable,
+                                          ImportProgress* progress) const {
+    ImportProgress own;
+    StagedImport out;
+    out.archive = archive;
+    std::error_code ec;
+    std::string why;
+    if (!fs::exists(archive, ec)) {
+        refuse(out, "there is no " + archive.filename().string(), "no such file");
+    } else if (auto bytes = read_regular_file(archive, kMaxArchiveBytes, &why)) {
+        check_and_stage(*bytes, playable, progress ? *progress : own, out);
+    } else {
+        refuse(out, "the file could not be read", why);
+    }
+    if (!out.problem.empty() || out.stopped) out.discard();
+    return out;
+}
+
+int RecordingStore::finish_import(StagedImport staged, std::string* problem) {
+    auto refused = [&](const std::string& short_reason, const std::string& why) {
+        if (problem) *problem = short_reason;
+        error_("refused to import " + staged.archive.string() + ": " + why);
+        return -1;
+    };
+    if (staged.stopped) {
+        info_("the import of " + staged.archive.string() + " was stopped");
+        return -1;
+    }
+    if (!staged.staged()) return refused(staged.problem, staged.detail);
     std::string error;
-    const bool swapped = swap_in(wavs, &error);
+    // The recordings kept meanwhile, those the archive does not replace.
+    bool swapped = link_tree(dir_, staged.folder_, &error) && exchange_folders(staged.folder_, dir_, &error);
     ++generation_;
     checked_.clear();
-    if (!swapped) return refuse(error);
-    info_("imported " + std::to_string(wavs.size()) + " recordings from " + archive.string());
-    return static_cast<int>(wavs.size());
+    if (!swapped) return refused("the voices could not be saved", error);
+    sync_folder(dir_.has_parent_path() ? dir_.parent_path() : fs::path("."));
+    staged.discard();  // the old store
+    info_("imported " + std::to_string(staged.keys.size()) + " recordings from " + staged.archive.string());
+    return static_cast<int>(staged.keys.size());
+}
+
+int RecordingStore::import_from(const fs::path& archive, const std::set<std::string>* playable) {
+    return finish_import(stage_import(archive, playable));
 }
 
 }  // namespace kc

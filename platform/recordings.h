@@ -3,6 +3,7 @@
 // shipped sound of that key. Exported and imported as one tar archive.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,6 +23,39 @@ inline constexpr std::size_t kMaxRecordingBytes = 2u << 20;
 // More than every card, line and letter the app has a voice for.
 inline constexpr std::size_t kMaxArchiveEntries = 1000;
 inline constexpr float kMaxRecordingSeconds = kMaxTakeSeconds + 0.5f;
+
+// What an import's checking and staging thread shares with the thread that
+// waits for it: counts it raises as it goes, and a request to stop.
+struct ImportProgress {
+    std::atomic<int> total{0};    // the archive's entries, once it is read
+    std::atomic<int> checked{0};  // entries checked so far
+    std::atomic<int> written{0};  // entries written into the staged folder
+    std::atomic<bool> stop{false};
+};
+
+// An archive read, checked and written into a folder of its own beside the
+// store, waiting to take the store's place; or the reason it was refused.
+// The staged folder goes with it unless it was put in place.
+class StagedImport {
+public:
+    StagedImport() = default;
+    StagedImport(StagedImport&& other) noexcept;
+    StagedImport& operator=(StagedImport&& other) noexcept;
+    ~StagedImport();
+
+    std::filesystem::path archive;
+    std::vector<std::string> keys;  // of the recordings staged
+    // Refused: a few words a parent can read, and the whole reason for the log.
+    std::string problem, detail;
+    bool stopped = false;  // by ImportProgress::stop
+    bool staged() const { return !folder_.empty(); }
+
+private:
+    friend class RecordingStore;
+    void discard();
+    std::filesystem::path folder_;
+    std::atomic<int>* open_ = nullptr;  // the store's count of staged folders alive
+};
 
 class RecordingStore {
 public:
@@ -50,24 +84,38 @@ public:
     // Bumped by every keep, remove and import, so players drop what they decoded.
     int generation() const { return generation_; }
 
-    // Every recording into one tar archive, written atomically.
-    bool export_to(const std::filesystem::path& archive);
+    // Every recording into one tar archive, written atomically; false after
+    // an error line. Gives the count written, or a few words a parent can read.
+    bool export_to(const std::filesystem::path& archive, int* count = nullptr, std::string* problem = nullptr);
     // Checks the whole archive first (names, types, sizes, formats) and
     // writes nothing unless every entry passes. Given `playable`, the sound
     // keys the scene can play, an entry for any other key is refused too (a
     // key may carry a language pack's code in front: "ur/cards/cow").
     // Returns the count kept, or -1 after one error line naming the archive
     // and the entry.
+    // The same in two halves: stage_import does the reading, checking and
+    // writing, touches nothing the store's other calls change, and may run
+    // on another thread while they go on (the store outlives what it
+    // returns); finish_import, on the store's own thread, adds the
+    // recordings kept meanwhile that the archive does not replace, puts the
+    // staged folder in place and logs the outcome (a refusal's few words in `problem`).
     int import_from(const std::filesystem::path& archive, const std::set<std::string>* playable = nullptr);
+    StagedImport stage_import(const std::filesystem::path& archive, const std::set<std::string>* playable,
+                              ImportProgress* progress = nullptr) const;
+    int finish_import(StagedImport staged, std::string* problem = nullptr);
 
 private:
     bool write(const std::string& key, const Clip& clip, std::string* error);
-    bool swap_in(const std::vector<std::pair<std::string, std::string_view>>& wavs, std::string* error);
+    void check_and_stage(std::string_view bytes, const std::set<std::string>* playable, ImportProgress& progress,
+                         StagedImport& out) const;
+    bool stage_folder(StagedImport& out) const;
 
     std::filesystem::path dir_;
     Sink info_, error_;
     int generation_ = 0;
     std::map<std::string, bool> checked_;  // key -> reads; cleared by each change
+    // Staged folders alive: while there is one, none beside the store is a killed import's.
+    mutable std::atomic<int> open_stages_{0};
 };
 
 // The ustar archive of (name, bytes) entries, and its reader. The reader

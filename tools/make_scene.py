@@ -547,6 +547,12 @@ SWITCH_ON, SWITCH_OFF = "#2e7d32ff", "#9e9e9eff"
 LIMIT_CHOICES = [0, 10, 15, 20, 30, 45, 60]  # grownUpSettings.limit_choices
 
 
+def voices_row(x, y, line):
+    """A row of the Voices section, whose four rows are a little tighter than the other sections'
+    so that the line saying how an import or export went fits under them."""
+    return [x + 16, y + 56 + line * 47, SECTION_W - 32, 42]
+
+
 def section_box(name, col, row, heading, cols=1):
     x, y = SECTION_X0 + col * (SECTION_W + SECTION_GAP), ROWS_Y[row]
     w = cols * SECTION_W + (cols - 1) * SECTION_GAP
@@ -628,10 +634,12 @@ def parents_corner(sc):
 
     # Voices: record mode, export, import
     box, x, y = section_box("voicesSection", 2, 0, "Voices")
-    kids += [box, *switch("recordMode", at(x, y, 0), "Record voices: off", button("voiceRecorder.toggle_mode"),
-                          label_child=False),
-             pill("exportVoices", at(x, y, 1), "Export voices", button("voiceRecorder.export_all")),
-             pill("importVoices", at(x, y, 2), "Import voices", button("voiceRecorder.import_all"))]
+    kids += [box, *switch("recordMode", voices_row(x, y, 0), "Record voices: off",
+                          button("voiceRecorder.toggle_mode"), label_child=False),
+             pill("exportVoices", voices_row(x, y, 1), "Export voices", button("voiceRecorder.export_all")),
+             pill("importVoices", voices_row(x, y, 2), "Import voices", button("voiceRecorder.import_all")),
+             # how the last import or export went, or how far the one under way is (the recorder writes it)
+             node("voicesStatus", [x + 16, y + 56 + 4 * 47 - 3, SECTION_W - 32, 42], text=text("", 14, align="left"))]
     # Play: filled by play_controls()
     box, x, y = section_box("playSection", 3, 0, "Play")
     kids += [box, node("playControls", [x, y + 56, SECTION_W, SECTION_H[0] - 56], children=play_controls())]
@@ -980,7 +988,8 @@ def recorder_screen(record_paths, word_paths):
     fields = {"panel": "recorder", "title": f"{b}/title", "letter": f"{b}/letter", "message": f"{b}/message", "meter": [f"{b}/meter/seg{i}" for i in range(10)],
               "playButton": f"{b}/play", "keepButton": f"{b}/keep", "discardButton": f"{b}/discard",
               "builtInButton": f"{b}/builtIn", "modeLabel": "level22/recordMode",
-              "modeSwitch": ["level22/recordMode/on", "level22/recordMode/off"], "recordButtons": record_paths,
+              "modeSwitch": ["level22/recordMode/on", "level22/recordMode/off"], "archiveStatus": "level22/voicesStatus",
+              "recordButtons": record_paths,
               "recordWords": word_paths}
     return node("recorder", [0, 0, W, H], shown=False, color="#000000aa", children=[box],
                 controllers=[{"class": "voiceRecorder", "fields": fields}])
@@ -1314,7 +1323,7 @@ def language_switch(corner):
     controls = [node("language", [1000, 6, 256, 88], color="#00897bff",
                      text=text("Card language\nEnglish", 24, "#ffffff"),
                      button=button("cardLanguage.switch_language")),
-                node("importLanguage", [x + 16, y + 56 + 3 * 58, SECTION_W - 32, 48],
+                node("importLanguage", voices_row(x, y, 3),
                      color="#00897bff", text=text("Add a language", 22, "#ffffff"),
                      button=button("cardLanguage.import_pack"))]
     kids = corner["children"]

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #include "app/shell/shell.h"
 #include "platform/engine.h"
@@ -25,6 +27,24 @@ void shown(Node& node, bool on) {
 }
 
 }  // namespace
+
+// The import under way. Its thread owns `staged` until it posts the
+// finish to the main queue, its last step.
+struct voiceRecorder::Import {
+    ImportProgress progress;
+    StagedImport staged;
+    std::thread worker;
+};
+
+voiceRecorder::voiceRecorder() = default;
+
+// Closing the corner or the program mid-import stops the import at its
+// next entry; the staged folder goes with it.
+voiceRecorder::~voiceRecorder() {
+    if (!import_) return;
+    import_->progress.stop = true;
+    if (import_->worker.joinable()) import_->worker.join();
+}
 
 RecordingStore& voiceRecorder::store() {
     RecordingStore* s = ctx().backend().recordings();
@@ -133,6 +153,9 @@ void voiceRecorder::record() {
 void voiceRecorder::corner_closed() {
     if (!switched_on_here_) set_mode(false);
     switched_on_here_ = false;
+    // The next visit starts without the last one's result; an import under way goes on showing its counts.
+    if (!importing() && archiveStatus.is_set() && archiveStatus->text && !archiveStatus->text->style().value.empty())
+        show_status("");
 }
 
 void voiceRecorder::tick() {
@@ -196,12 +219,79 @@ void voiceRecorder::next_card() {
     say("That was the last card of this level.");
 }
 
-void voiceRecorder::export_all() { store().export_to(store().archive_path()); }
+namespace {
+
+std::string voices(int n) { return std::to_string(n) + (n == 1 ? " voice" : " voices"); }
+
+}  // namespace
+
+void voiceRecorder::show_status(const std::string& text) {
+    if (archiveStatus.is_set()) set_text(archiveStatus, text);
+}
+
+void voiceRecorder::export_all() {
+    if (importing()) return;
+    const auto archive = store().archive_path();
+    int count = 0;
+    std::string problem;
+    if (store().export_to(archive, &count, &problem))
+        show_status("Exported " + voices(count) + " to " + archive.filename().string() + ".");
+    else show_status("Nothing was exported: " + problem + ".");
+}
 
 void voiceRecorder::import_all() {
+    if (importing()) return;
     std::set<std::string> playable;
     for (const auto& [key, sound] : ctx().engine().scene().sounds) playable.insert(key);
-    store().import_from(store().archive_path(), &playable);
+    import_ = std::make_unique<Import>();
+    Import& job = *import_;
+    const RecordingStore& from = store();
+    MainQueue& queue = ctx().main_queue();
+    auto run = [&job, &from, &queue, archive = from.archive_path(), playable = std::move(playable), life = lifetime(),
+                this] {
+        try {
+            job.staged = from.stage_import(archive, &playable, &job.progress);
+        } catch (const std::exception& e) {
+            job.staged = {};
+            job.staged.archive = archive;
+            job.staged.problem = "the voices could not be read";
+            job.staged.detail = e.what();
+        }
+        queue.fulfil([life, this] {
+            if (!life.expired()) finish_import();
+        });
+    };
+    show_status("Importing voices...");
+    queue.expect();
+    try {
+        job.worker = std::thread(run);
+    } catch (const std::system_error&) {
+        run();  // no threads here (the browser): the import runs to its end at once
+    }
+    if (!watching_) ctx().wait(*this, progress_seconds, "import's progress", [this] { show_progress(); });
+    watching_ = true;
+}
+
+void voiceRecorder::show_progress() {
+    watching_ = importing();
+    if (!watching_) return;
+    const ImportProgress& p = import_->progress;
+    const int total = p.total, checked = p.checked, written = p.written;
+    if (total > 0 && checked < total)
+        show_status("Checking voices: " + std::to_string(checked) + " of " + std::to_string(total));
+    else if (total > 0) show_status("Importing voices: " + std::to_string(written) + " of " + std::to_string(total));
+    ctx().wait(*this, progress_seconds, "import's progress", [this] { show_progress(); });
+}
+
+void voiceRecorder::finish_import() {
+    if (import_->worker.joinable()) import_->worker.join();
+    StagedImport staged = std::move(import_->staged);
+    import_.reset();
+    std::string problem;
+    int count = store().finish_import(std::move(staged), &problem);
+    if (count > 0) show_status("Imported " + voices(count) + ".");
+    else if (count == 0) show_status("Nothing was imported: the archive holds no voices.");
+    else show_status("Nothing was imported: " + problem + ".");
 }
 
 void voiceRecorder::register_class(ClassRegistry& classes) {
@@ -219,6 +309,7 @@ void voiceRecorder::register_class(ClassRegistry& classes) {
                     .field("modeSwitch", &voiceRecorder::modeSwitch)
                     .field("recordButtons", &voiceRecorder::recordButtons)
                     .field("recordWords", &voiceRecorder::recordWords)
+                    .field("archiveStatus", &voiceRecorder::archiveStatus)
 
                     .op("toggle_mode", &voiceRecorder::toggle_mode)
                     .op("corner_closed", &voiceRecorder::corner_closed)

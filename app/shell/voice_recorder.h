@@ -9,6 +9,8 @@
 // recorder has not been opened for `idle_seconds`.
 #pragma once
 
+#include <memory>
+
 #include "platform/controller.h"
 #include "platform/ref.h"
 #include "platform/registry.h"
@@ -28,8 +30,12 @@ public:
     RefArray<Node> modeSwitch;     // optional: the switch's on face and off face
     RefArray<Node> recordButtons;  // shown only in record mode
     RefArray<Node> recordWords;    // the text each record button's card shows, in the same order
+    Ref<Node> archiveStatus;       // optional: a text in the corner, how an import or export goes
     static constexpr float idle_seconds = 10 * 60;
+    static constexpr float progress_seconds = 0.1f;  // between two looks at an import's counts
 
+    voiceRecorder();
+    ~voiceRecorder() override;
     void start() override;
     void tick() override;
     void toggle_mode();
@@ -45,7 +51,11 @@ public:
     // The walk through a level's cards: the recorder on the level's next card.
     void next_card();
     void export_all();
+    // Reads, checks and stages the archive on a thread of its own while the
+    // corner shows how far it got; the staged recordings are put in place
+    // on the main thread. Export and import wait until it ends.
     void import_all();
+    bool importing() const { return import_ != nullptr; }
 
     static void register_class(ClassRegistry& classes);
 
@@ -58,6 +68,9 @@ private:
     void set_mode(bool on);
     void used();
     void end_when_idle();
+    void show_status(const std::string& text);
+    void show_progress();
+    void finish_import();
 
     bool mode_ = false;
     bool switched_on_here_ = false;  // in this visit of the corner
@@ -66,6 +79,9 @@ private:
     std::string key_;
     std::string channel_;  // the channel the recorder is open on
     Clip take_;
+    bool watching_ = false;  // a wait for the next look at the import's counts is set
+    struct Import;
+    std::unique_ptr<Import> import_;
 };
 
 }  // namespace kc

@@ -154,7 +154,11 @@ public:
         engine_.set_always_tick(options.always_tick);
         if (!options.language.empty()) settings::language.write(*prefs_, options.language);
     }
-    ~Runner() { backend_.set_recordings(nullptr); }
+    // The program ends before the recordings: an import under way stops and leaves them.
+    ~Runner() {
+        engine_.shutdown();
+        backend_.set_recordings(nullptr);
+    }
     Runner(const Runner&) = delete;
     Runner& operator=(const Runner&) = delete;
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Faults that ordinary tests do not reach (docs/reliability.md):
 # - the ad tests built with ThreadSanitizer (loads that overlap, a manager
-#   destroyed mid-load, the program ended mid-load);
+#   destroyed mid-load, the program ended mid-load), and the recorder's and
+#   the recordings' (an import staged on its own thread while the store is
+#   used, stopped, or left by the program);
 # - the libFuzzer programs (clang-14), KIDCARDS_FUZZ_SECONDS each (60), over
 #   copies of the seed corpora in tests/fuzz/corpus;
 # - the monkey over the shipped scene, KIDCARDS_MONKEY_EVENTS (200000) in all,
@@ -19,11 +21,15 @@ fuzz_seconds=${KIDCARDS_FUZZ_SECONDS:-60}
 monkey_events=${KIDCARDS_MONKEY_EVENTS:-200000}
 monkey_seed=${KIDCARDS_MONKEY_SEED:-1}
 
-echo "== thread sanitizer: ad tests"
+echo "== thread sanitizer: ad, recorder and recordings tests"
 cmake -S . -B build-test-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIDCARDS_TSAN=ON -DKIDCARDS_SDL=OFF \
       -DKIDCARDS_BENCH=OFF -DKIDCARDS_WERROR=ON >/dev/null
-cmake --build build-test-tsan -j"$jobs" --target ads_tests
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-test-tsan/ads_tests --gtest_brief=1
+cmake --build build-test-tsan -j"$jobs" --target ads_tests recorder_tests platform_tests
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+build-test-tsan/ads_tests --gtest_brief=1
+build-test-tsan/recorder_tests --gtest_brief=1
+build-test-tsan/platform_tests --gtest_brief=1 --gtest_filter='Store.*'
+unset TSAN_OPTIONS
 
 echo "== fuzzers: build"
 cmake -S . -B build-test-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIDCARDS_FUZZ=ON \

@@ -269,6 +269,80 @@ TEST_F(Store, AnImportThatFailsHalfWayLeavesTheStoreAsItWas) {
     EXPECT_EQ(store.keys(), (std::vector<std::string>{"cards/apple", "cards/cat", "cards/goat/kid"}));
 }
 
+// The import's checking and staging on a thread of its own while the store
+// goes on being used: what was kept meanwhile and the archive does not
+// replace stays, what the archive brings is in, and the counts reach the
+// archive's entries.
+TEST_F(Store, AnImportStagedOnAnotherThreadKeepsWhatWasKeptMeanwhile) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 60; ++i)
+        entries.emplace_back("cards/n" + std::to_string(i) + ".wav", encode_wav(sine(300, 0.2, 0.2, 16000)));
+    write(root / "in.tar", make_tar(entries));
+    auto store = open();
+    const Clip voice = sine(200, 0.2, 0.3, 16000);
+    ASSERT_TRUE(store.keep("cards/n0", voice));
+    ImportProgress progress;
+    StagedImport staged;
+    std::thread worker([&] { staged = store.stage_import(root / "in.tar", nullptr, &progress); });
+    for (int i = 0; i < 50; ++i) {
+        store.keep("cards/goat", voice);
+        store.file_for("cards/goat");
+        store.remove("cards/cat");
+        store.keep("cards/cat", voice);
+    }
+    worker.join();
+    EXPECT_EQ(progress.total, 60);
+    EXPECT_EQ(progress.checked, 60);
+    EXPECT_EQ(progress.written, 60);
+    const int generation = store.generation();
+    EXPECT_EQ(store.finish_import(std::move(staged)), 60);
+    EXPECT_GT(store.generation(), generation);
+    auto keys = store.keys();
+    EXPECT_EQ(keys.size(), 62u);
+    EXPECT_TRUE(std::count(keys.begin(), keys.end(), "cards/goat") &&
+                std::count(keys.begin(), keys.end(), "cards/cat"));
+    std::ifstream in(root / "recordings/cards/n0.wav", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), entries[0].second) << "the archive's replaces";
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// An import stopped half-way (the program closing), or staged and never put
+// in place, leaves the store as it was and no folder of its own.
+TEST_F(Store, AnImportStoppedOrNeverFinishedLeavesNoFolderBehind) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 1000; ++i)
+        entries.emplace_back("cards/n" + std::to_string(i) + ".wav", encode_wav(sine(300, 0.2, 0.2, 16000)));
+    write(root / "in.tar", make_tar(entries));
+    auto store = open();
+    ASSERT_TRUE(store.keep("cards/goat", sine(200, 0.2, 0.3, 16000)));
+    auto only_the_store = [&] {
+        std::vector<std::string> left;
+        for (auto& e : fs::directory_iterator(root)) left.push_back(e.path().filename().string());
+        std::sort(left.begin(), left.end());
+        return left == std::vector<std::string>{"in.tar", "recordings"};
+    };
+    {
+        ImportProgress progress;
+        std::thread worker([&] {
+            while (progress.written < 1) std::this_thread::yield();  // half-way through the writing
+            progress.stop = true;
+        });
+        StagedImport staged = store.stage_import(root / "in.tar", nullptr, &progress);
+        worker.join();
+        EXPECT_TRUE(staged.stopped);
+        EXPECT_LT(progress.written, 1000);
+        EXPECT_TRUE(only_the_store());
+        EXPECT_EQ(store.finish_import(std::move(staged)), -1);
+    }
+    {
+        StagedImport staged = store.stage_import(root / "in.tar", nullptr);
+        EXPECT_TRUE(staged.staged());
+        EXPECT_FALSE(only_the_store());
+    }
+    EXPECT_TRUE(only_the_store());
+    EXPECT_EQ(store.keys(), std::vector<std::string>{"cards/goat"});
+}
+
 // Archives made by tar itself: from inside the folder ("./" names), and in
 // the POSIX format, whose extended headers come before each entry.
 TEST_F(Store, ArchivesMadeByTarFromInsideTheFolderAndInPosixFormatImport) {

@@ -11,6 +11,8 @@
 #include <numbers>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/app.h"
 #include "platform/headless/runner.h"
 #include "platform/recordings.h"
@@ -263,6 +265,68 @@ TEST_F(Recorder, TheRecordVerbKeepsAFileAndTheArchiveRoundTrips) {
     r = run("record ../goat " + (root / "voice.wav").string() + "\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.errors.find("\"../goat\" is not a sound key"), std::string::npos) << r.errors;
+}
+
+// The corner's Import and Export pills say in its status line how it went;
+// a refused archive changes nothing, and while an import runs the pills wait.
+TEST_F(Recorder, TheCornerSaysHowAnImportOrExportWent) {
+    const std::string corner = "call MainMenuManager.LevelSelection22\ntick\n";
+    const fs::path tar = root / "kidcards-recordings.tar";
+    const std::string wav = encode_wav(Clip{44100, std::vector<float>(22050, 0.1f)});
+    std::ofstream(tar, std::ios::binary) << make_tar({{"cards/goat.wav", wav}, {"cards/unicorn.wav", wav}});
+    auto r = run(corner + "click level22/importVoices\ntick\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(contains(r.lines, "text level22/voicesStatus Importing voices..."));
+    EXPECT_TRUE(contains(r.lines,
+                         "text level22/voicesStatus Nothing was imported: a voice in it matches nothing "
+                         "in this app."));
+    EXPECT_FALSE(fs::exists(root / "recordings/cards/goat.wav"));
+
+    std::ofstream(tar, std::ios::binary) << make_tar({{"cards/goat.wav", wav}, {"ur/cards/cow.wav", wav}});
+    r = run(corner +
+            "click level22/importVoices\nclick level22/exportVoices\nclick level22/importVoices\ntick\n"
+            "click level22/exportVoices\ntick\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(contains(r.lines, "text level22/voicesStatus Imported 2 voices."));
+    EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "text level22/voicesStatus Importing voices..."), 1)
+        << "one import at a time";
+    EXPECT_TRUE(contains(r.lines, "text level22/voicesStatus Exported 2 voices to kidcards-recordings.tar."));
+    EXPECT_EQ(std::count_if(r.lines.begin(), r.lines.end(), [](auto& l) { return l.starts_with("log info exported"); }),
+              1)
+        << "no export while the import runs";
+    EXPECT_TRUE(fs::exists(root / "recordings/ur/cards/cow.wav"));
+
+    fs::remove(tar);
+    r = run(corner + "click level22/importVoices\ntick\nclick level22/home\ntick\n");
+    EXPECT_TRUE(contains(r.lines,
+                         "text level22/voicesStatus Nothing was imported: there is no "
+                         "kidcards-recordings.tar."));
+    EXPECT_TRUE(contains(r.lines, "text level22/voicesStatus ")) << "the next visit starts without it";
+}
+
+// Leaving the program in the middle of a long import stops it: no crash, the
+// store as it was, no staged folder left beside it.
+TEST_F(Recorder, ClosingMidImportLeavesTheStoreAsItWas) {
+    std::ifstream in(fs::path(KIDCARDS_CONTENT_DIR) / "scene.json");
+    const auto sounds = nlohmann::json::parse(in).at("sounds");
+    const std::string wav = encode_wav(Clip{44100, std::vector<float>(22050, 0.1f)});
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const char* code : {"aa", "ab", "ac"})
+        for (auto it = sounds.begin(); it != sounds.end() && entries.size() < 900; ++it)
+            entries.emplace_back(std::string(code) + "/" + it.key() + ".wav", wav);
+    std::ofstream(root / "kidcards-recordings.tar", std::ios::binary) << make_tar(entries);
+    fs::create_directories(root / "recordings/cards");
+    std::ofstream(root / "recordings/cards/goat.wav", std::ios::binary) << wav;
+    for (const char* ending : {"", "restart\n"}) {
+        auto r = run(std::string("call MainMenuManager.LevelSelection22\ntick\nclick level22/importVoices\n") + ending);
+        ASSERT_EQ(r.status, 0) << r.errors;
+        std::vector<std::string> left;
+        for (auto& e : fs::directory_iterator(root)) left.push_back(e.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"kidcards-recordings.tar", "recordings", "voice.wav"})) << ending;
+        EXPECT_FALSE(fs::exists(root / "recordings/aa")) << ending;
+        EXPECT_TRUE(fs::exists(root / "recordings/cards/goat.wav")) << ending;
+    }
 }
 
 }  // namespace
