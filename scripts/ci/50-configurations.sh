@@ -8,11 +8,12 @@
 set -euo pipefail
 jobs=${JOBS:-$(nproc)}
 
+source scripts/ci/lib.sh
 echo "== headless-only build"
 dir=build-test-headless
 # Debug: a third of the compile time of an optimised build, and asserts on.
 cmake -S . -B $dir -DCMAKE_BUILD_TYPE=Debug -DKIDCARDS_WERROR=ON -DKIDCARDS_SDL=OFF \
-      -DKIDCARDS_BENCH=OFF >/dev/null
+      -DKIDCARDS_BENCH=OFF -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
 cmake --build $dir -j"$jobs"
 echo "== headless-only tests"
 ctest --test-dir $dir --output-on-failure -j"$jobs"
@@ -27,5 +28,5 @@ grep -qx "frame 0" <<<"$trace" || { echo "no frame in: $trace" >&2; exit 1; }
 echo "== picture renderer"
 dir=build-test-tools
 cmake -S . -B $dir -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIDCARDS_WERROR=ON -DKIDCARDS_TOOLS=ON -DKIDCARDS_BENCH=OFF \
-      -DBUILD_TESTING=OFF >/dev/null
+      -DBUILD_TESTING=OFF "${ci_flags_O2[@]}" >/dev/null
 cmake --build $dir -j"$jobs" --target render_emoji

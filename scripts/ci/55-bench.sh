@@ -5,10 +5,11 @@
 # the tests; needs no other stage's tree.
 set -euo pipefail
 jobs=${JOBS:-$(nproc)}
+source scripts/ci/lib.sh
 dir=build-test-bench
 echo "== bench: build"
 cmake -S . -B $dir -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIDCARDS_WERROR=ON -DKIDCARDS_BENCH=ON -DBUILD_TESTING=OFF \
-      >/dev/null
+      "${ci_flags_O2[@]}" >/dev/null
 cmake --build $dir -j"$jobs" --target engine_bench sdl_bench bare_window bare_voice frame_probe tap_probe
 echo "== bench: each once"
 $dir/bench/engine_bench --benchmark_min_time=0

@@ -23,7 +23,7 @@ monkey_seed=${KIDCARDS_MONKEY_SEED:-1}
 
 echo "== thread sanitizer: ad, recorder and recordings tests"
 cmake -S . -B build-test-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIDCARDS_TSAN=ON -DKIDCARDS_SDL=OFF \
-      -DKIDCARDS_BENCH=OFF -DKIDCARDS_WERROR=ON >/dev/null
+      -DKIDCARDS_BENCH=OFF -DKIDCARDS_WERROR=ON "${ci_flags_O1[@]}" >/dev/null
 cmake --build build-test-tsan -j"$jobs" --target ads_tests recorder_tests platform_tests
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 build-test-tsan/ads_tests --gtest_brief=1
@@ -33,7 +33,7 @@ unset TSAN_OPTIONS
 
 echo "== fuzzers: build"
 cmake -S . -B build-test-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIDCARDS_FUZZ=ON \
-      -DKIDCARDS_SDL=OFF -DKIDCARDS_BENCH=OFF -DBUILD_TESTING=OFF >/dev/null
+      -DKIDCARDS_SDL=OFF -DKIDCARDS_BENCH=OFF -DBUILD_TESTING=OFF "${ci_flags_O1[@]}" >/dev/null
 cmake --build build-test-fuzz -j"$jobs" --target prefs_fuzzer scene_fuzzer script_fuzzer
 
 echo "== fuzzers: ${fuzz_seconds} s each"

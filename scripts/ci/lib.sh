@@ -13,17 +13,24 @@
 # A stage that reuses another's tree configures it with the same options and
 # builds only the targets it reads: after that stage has run, seconds.
 
+# The compile flags of CI's optimised trees: CI reads only the line tables of
+# the debug information (a sanitizer's report, a backtrace), and full -g made
+# each build about a third slower on two cores; the sanitizers' trees are
+# built at -O1, as their manuals advise, which halves their compile time.
+ci_flags_O2=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+ci_flags_O1=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
+
 # ci_configure KIND: configures build-test-KIND: plain, or sanitize (the
 # address and undefined-behaviour sanitizers).
 ci_configure() {
-  local sanitize
+  local sanitize flags
   case $1 in
-    plain) sanitize=OFF ;;
-    sanitize) sanitize=ON ;;
+    plain) sanitize=OFF flags=("${ci_flags_O2[@]}") ;;
+    sanitize) sanitize=ON flags=("${ci_flags_O1[@]}") ;;
     *) echo "ci_configure: no tree build-test-$1" >&2; return 2 ;;
   esac
   cmake -S . -B "build-test-$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIDCARDS_WERROR=ON \
-        -DKIDCARDS_SANITIZE=$sanitize -DKIDCARDS_BENCH=OFF >/dev/null
+        -DKIDCARDS_SANITIZE=$sanitize -DKIDCARDS_BENCH=OFF "${flags[@]}" >/dev/null
 }
 
 # ci_build KIND [TARGET...]: configures build-test-KIND and builds TARGETs, or
