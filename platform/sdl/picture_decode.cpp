@@ -232,8 +232,8 @@ SDL_Surface* decode_picture(const std::string& file, PictureSize size, int w, in
 
 SDL_Texture* load_picture(SDL_Renderer* renderer, const std::string& file, PictureSize size, int w, int h,
                           bool* opaque) {
-    bool all_opaque = true;
 #ifdef KIDCARDS_PNG_ROWS
+    bool all_opaque = true;
     bool tried = false;
     if (void* t = decode_png_rows(file, size, w, h, renderer, tried, all_opaque); t || tried) {
         if (opaque) *opaque = t && all_opaque;
@@ -243,10 +243,16 @@ SDL_Texture* load_picture(SDL_Renderer* renderer, const std::string& file, Pictu
     (void)size;
 #endif
     SDL_Surface* decoded = decode_whole(file, w, h);
-    all_opaque = decoded && every_pixel_opaque(decoded);
-    SDL_Texture* texture = decoded ? SDL_CreateTextureFromSurface(renderer, decoded) : nullptr;
-    if (texture) SDL_SetTextureBlendMode(texture, all_opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_Texture* texture = decoded ? picture_texture_of(renderer, decoded, opaque) : nullptr;
     SDL_FreeSurface(decoded);
+    if (!texture && opaque) *opaque = false;
+    return texture;
+}
+
+SDL_Texture* picture_texture_of(SDL_Renderer* renderer, SDL_Surface* picture, bool* opaque) {
+    const bool all_opaque = every_pixel_opaque(picture);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, picture);
+    if (texture) SDL_SetTextureBlendMode(texture, all_opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (opaque) *opaque = texture && all_opaque;
     return texture;
 }

@@ -5,9 +5,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <set>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 
@@ -106,8 +108,8 @@ TTF_Font* Fonts::get(Face face, int pixels, bool rtl) {
 
 // ---- SceneRenderer ---------------------------------------------------------
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::string content_dir, const StderrLog& log)
-    : renderer_(renderer), log_(&log), fonts_(std::move(content_dir), log) {}
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::string content_dir, const StderrLog& log, bool threads)
+    : renderer_(renderer), log_(&log), fonts_(std::move(content_dir), log), threads_(threads) {}
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [file, t] : pictures_)
@@ -204,6 +206,7 @@ void SceneRenderer::draw_scene(const std::vector<Placed>& placed, const std::str
     for (std::size_t i = 0; i < placed.size(); ++i)
         if (covers_opaquely(placed[i], base_dir)) first = i, covered = true;
     clear(covered);
+    decode_side_by_side(placed, first, base_dir);
     for (std::size_t i = first; i < placed.size(); ++i) draw_node(placed[i], base_dir, focused);
     trim_pictures();
     trim_texts();
@@ -307,6 +310,63 @@ SceneRenderer::PictureTexture* SceneRenderer::picture_texture(const std::string&
     if (p.w == int(dest.w) && p.h == int(dest.h))
         dest = SDL_FRect{float(int(dest.x)), float(int(dest.y)), float(p.w), float(p.h)};
     return &p;
+}
+
+void SceneRenderer::decode_side_by_side(const std::vector<Placed>& placed, std::size_t first,
+                                        const std::string& base_dir) {
+    if (!threads_) return;
+    struct Missing {
+        std::string file, key;
+        PictureSize size;
+        int w = 0, h = 0;
+        SDL_Surface* surface = nullptr;
+    };
+    std::vector<Missing> missing;
+    std::size_t bytes = 0;
+    for (std::size_t i = first; i < placed.size(); ++i) {
+        const Placed& p = placed[i];
+        const Node& n = *p.node;
+        if (!n.image || !n.image->picture() || p.box.w <= 0 || p.box.h <= 0 || p.clip.w <= 0 || p.clip.h <= 0) continue;
+        std::string file = picture_path(*n.image->picture(), base_dir);
+        SDL_FRect dest;
+        int w = 0, h = 0;
+        if (content_pending(file) || !picture_place(file, p.box, n.image->preserve_aspect, dest, w, h)) continue;
+        std::string key = picture_key(file, w, h);
+        const std::size_t size = std::size_t(w) * std::size_t(h) * 4;
+        auto held = pictures_.find(key);
+        if ((held != pictures_.end() && held->second.texture) || bytes + size > kSideBySideBytes ||
+            std::any_of(missing.begin(), missing.end(), [&](const Missing& m) { return m.key == key; }))
+            continue;
+        bytes += size;
+        missing.push_back(Missing{file, std::move(key), files_[file], w, h});
+    }
+    if (missing.size() < 2) return;
+    trim_pictures(bytes);
+    std::atomic<std::size_t> next{0};
+    auto decode = [&] {
+        for (std::size_t i; (i = next++) < missing.size();)
+            missing[i].surface = decode_picture(missing[i].file, missing[i].size, missing[i].w, missing[i].h);
+    };
+    const unsigned cores = std::thread::hardware_concurrency();
+    const std::size_t helpers = std::min<std::size_t>({missing.size() - 1, 3, cores > 1 ? cores - 1 : 0});
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(decode);
+    decode();
+    for (std::thread& t : threads) t.join();
+    for (Missing& m : missing) {
+        if (!m.surface) continue;  // the drawing tries again, and says why
+        PictureTexture t;
+        t.texture = picture_texture_of(renderer_, m.surface, &t.opaque);
+        SDL_FreeSurface(m.surface);
+        if (!t.texture) continue;
+        t.w = m.w;
+        t.h = m.h;
+        t.drawn = frame_;
+        picture_bytes_ += t.bytes();
+        pictures_[m.key] = t;
+        decoded_ = true;
+        ++decodings_;
+    }
 }
 
 namespace {

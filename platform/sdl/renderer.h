@@ -63,7 +63,8 @@ SDL_Surface* render_text(Fonts& fonts, const TextStyle& style, int pixels, int w
 
 class SceneRenderer {
 public:
-    SceneRenderer(SDL_Renderer* renderer, std::string content_dir, const StderrLog& log);
+    // With `threads`, the pictures a frame lacks are decoded side by side.
+    SceneRenderer(SDL_Renderer* renderer, std::string content_dir, const StderrLog& log, bool threads = true);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -141,6 +142,14 @@ private:
         std::uint64_t drawn = 0;  // the frame that last drew it
         std::size_t bytes() const { return std::size_t(w) * std::size_t(h) * 4; }
     };
+    // The pictures of placed[first...] not decoded yet, when there are
+    // several small ones (a level opened the first time lacks a dozen),
+    // decoded on threads side by side and put into textures here. Larger
+    // ones are left to the drawing, which puts their rows into the texture
+    // by bands rather than holding them whole.
+    void decode_side_by_side(const std::vector<Placed>& placed, std::size_t first, const std::string& base_dir);
+    static constexpr std::size_t kSideBySideBytes = 2u << 20;  // at once, all of them
+    bool threads_;
     // Makes room for `incoming` bytes more, before a decoding.
     void trim_pictures(std::size_t incoming = 0);
     // Whether `bytes` more fit in the budget, taking room only from

@@ -282,11 +282,11 @@ void SdlApp::Impl::load_while_opening_window() {
         // renderer's shared-memory image), is made while the loading goes on.
         SDL_RenderClear(renderer);
         SDL_RenderFlush(renderer);
-        painter = std::make_unique<SceneRenderer>(renderer, content_dir, log);
+        painter = std::make_unique<SceneRenderer>(renderer, content_dir, log, host.threads);
     } else {
         open_window();
         load();
-        painter = std::make_unique<SceneRenderer>(renderer, content_dir, log);
+        painter = std::make_unique<SceneRenderer>(renderer, content_dir, log, host.threads);
     }
     if (failed) std::rethrow_exception(failed);  // read once the loading has ended
 }
@@ -516,7 +516,7 @@ void SdlApp::Impl::handle(const SDL_Event& e) {
         case SDL_APP_DIDENTERFOREGROUND: set_in_front(true, e.common.timestamp); break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
-            painter = std::make_unique<SceneRenderer>(renderer, content_dir, log);
+            painter = std::make_unique<SceneRenderer>(renderer, content_dir, log, host.threads);
             backend->mark_dirty();
             break;
         case SDL_KEYDOWN:

@@ -6,8 +6,10 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "app/app.h"
 #include "platform/engine.h"
@@ -105,6 +107,23 @@ TEST_F(DecodeAhead, TheSkinAndArrowsEveryLevelOpensWithAreDecodedWhileTheMenuWai
     const std::size_t warm = tap("menu/levels/level6");
     // the backdrop, frame and ornament of the first card, the next and home arrows
     EXPECT_LE(warm + 5, cold);
+}
+
+std::vector<Uint32> pixels(SDL_Renderer* renderer) {
+    std::vector<Uint32> out(1280 * 720);
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), 1280 * 4), 0);
+    return out;
+}
+
+TEST_F(DecodeAhead, PicturesDecodedSideBySideDrawTheSameAsOneByOne) {
+    const std::size_t side_by_side = tap("menu/levels/level6");
+    const auto threaded = pixels(renderer_);
+    ASSERT_NE(std::count(threaded.begin(), threaded.end(), threaded.front()), std::ptrdiff_t(threaded.size()));
+    tap("level6/home");
+    painter_ = std::make_unique<SceneRenderer>(renderer_, KIDCARDS_CONTENT_DIR, log_, false);
+    draw();
+    EXPECT_EQ(tap("menu/levels/level6"), side_by_side);
+    EXPECT_TRUE(pixels(renderer_) == threaded);
 }
 
 TEST_F(DecodeAhead, WithoutTheWorkAheadTheNextCardDecodesItsPicture) {
