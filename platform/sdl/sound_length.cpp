@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 namespace kc {
@@ -135,8 +135,8 @@ std::optional<double> sound_seconds(SDL_RWops* in, std::string* why, std::size_t
 
 std::string seconds_text(double seconds) {
     char text[32];
-    auto end = std::to_chars(text, text + sizeof text, std::round(seconds * 100) / 100).ptr;
-    return std::string(text, end) + " s";
+    std::snprintf(text, sizeof text, "%.8g s", std::round(seconds * 100) / 100);
+    return text;
 }
 
 }  // namespace kc
