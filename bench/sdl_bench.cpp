@@ -1,19 +1,25 @@
 // The windowed loop while nothing moves: the cost of one idle frame against
 // a bare SDL2 loop that only takes its events, and the share of one core the
-// program uses over ten seconds on the menu. Run under a display (xvfb-run).
+// program uses over ten seconds on the menu; what learning a sound's length
+// costs beside decoding it. Run under a display (xvfb-run).
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "platform/sdl/sdl_app.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sound_length.h"
 
 namespace {
 
@@ -130,6 +136,68 @@ void BM_BareSdlIdleCpuShare(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareSdlIdleCpuShare)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Every shipped sound (the cards' words, the intros, the music, the Urdu
+// pack's), on a device opened as the program opens it, without a sound card.
+struct ShippedSounds {
+    ShippedSounds() {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SDL_InitSubSystem(SDL_INIT_AUDIO);
+        Mix_OpenAudio(kc::SdlAudio::kDeviceRate, MIX_DEFAULT_FORMAT, kc::SdlAudio::kDeviceChannels, 2048);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(KIDCARDS_CONTENT_DIR))
+            if (entry.path().extension() == ".ogg") files.push_back(entry.path().string());
+        std::sort(files.begin(), files.end());
+    }
+    ~ShippedSounds() {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    std::vector<std::string> files;
+};
+
+// The length of each, learnt as the program learns it before decoding.
+void BM_SoundLength_Shipped(benchmark::State& state) {
+    ShippedSounds sounds;
+    for (auto _ : state)
+        for (const std::string& file : sounds.files) {
+            SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
+            benchmark::DoNotOptimize(kc::sound_seconds(in, nullptr));
+            SDL_RWclose(in);
+        }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(sounds.files.size()));
+}
+BENCHMARK(BM_SoundLength_Shipped)->Unit(benchmark::kMillisecond);
+
+// Each decoded whole, as a card's word is when it is played or decoded ahead.
+void BM_SoundDecode_Shipped(benchmark::State& state) {
+    ShippedSounds sounds;
+    for (auto _ : state)
+        for (const std::string& file : sounds.files) Mix_FreeChunk(Mix_LoadWAV(file.c_str()));
+    state.SetItemsProcessed(state.iterations() * std::int64_t(sounds.files.size()));
+}
+BENCHMARK(BM_SoundDecode_Shipped)->Unit(benchmark::kMillisecond);
+
+// An Ogg file's first 64 KB and then 2 GB of zeros (a hole in the file): no
+// page near its end, which libvorbisfile would step back through for ever.
+// Its length is given up after the bytes it is looked for in.
+void BM_SoundLength_NoLastPage(benchmark::State& state) {
+    ShippedSounds sounds;
+    const std::string file = std::filesystem::temp_directory_path() / ("kidcards-bench-" + std::to_string(getpid()));
+    {
+        std::ifstream music(KIDCARDS_CONTENT_DIR "/sounds/music/loop.ogg", std::ios::binary);
+        std::string head(65536, '\0');
+        music.read(head.data(), std::streamsize(head.size()));
+        std::ofstream(file, std::ios::binary) << head;
+        std::filesystem::resize_file(file, std::uintmax_t(2) << 30);
+    }
+    for (auto _ : state) {
+        SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
+        benchmark::DoNotOptimize(kc::sound_seconds(in, nullptr));
+        SDL_RWclose(in);
+    }
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_SoundLength_NoLastPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

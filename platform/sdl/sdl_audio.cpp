@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/content_arrival.h"
 #include "platform/sdl/quiet_alsa.h"
 #include "platform/sdl/release_memory.h"
 #include "platform/sdl/rw_file.h"
+#include "platform/sdl/sound_length.h"
 
 namespace kc {
 
@@ -20,7 +22,7 @@ int mixer_volume(float volume) {
     return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
 }
 
-SdlAudio::SdlAudio(const StderrLog& log, bool mute) : log_(&log), mute_(mute) {
+SdlAudio::SdlAudio(const StderrLog& log, bool mute, SoundBounds bounds) : log_(&log), mute_(mute), bounds_(bounds) {
     if (mute) log.info("sound is muted (--mute)");
 }
 
@@ -43,17 +45,24 @@ bool SdlAudio::open_device() {
 SdlAudio::~SdlAudio() {
     if (!open_) return;
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
     drop_recordings();
     drop_joined();
     if (take_) Mix_FreeChunk(take_);
-    for (auto& [file, d] : chunks_)
-        if (d.chunk) Mix_FreeChunk(d.chunk);
+    for (auto& [file, h] : chunks_) {
+        if (h.chunk) Mix_FreeChunk(h.chunk);
+        if (h.music) Mix_FreeMusic(h.music);
+    }
     Mix_CloseAudio();
     Mix_Quit();
 }
 
 void SdlAudio::reset() {
-    if (open_) Mix_HaltChannel(-1);
+    if (open_) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
+    streaming_ = nullptr;
     drop_joined();
     voices_.clear();
     waiting_.clear();
@@ -71,35 +80,58 @@ SdlAudio::Voice& SdlAudio::voice(const AudioChannel& channel) {
     return it->second;
 }
 
+bool SdlAudio::playing(const Voice& v) const {
+    return v.music ? streaming_ == &v && Mix_PlayingMusic() : Mix_Playing(v.mixer);
+}
+
 namespace {
 
 // A sound is decoded whole: one this large would be minutes of memory
 // (the longest shipped one, the music, is 95 kB).
 constexpr std::size_t kMaxSoundFileBytes = 8u << 20;
+// Streamed music is read as it plays: four hours at 128 kbit/s.
+constexpr std::size_t kMaxStreamedFileBytes = 256u << 20;
 
-SDL_RWops* open_sound(const std::string& file, std::string* why) {
-    return open_content_rw(file, why, kMaxSoundFileBytes);
+std::string too_long(double seconds, double bound) {
+    return seconds_text(seconds) + " long, more than the " + seconds_text(bound) + " allowed";
+}
+
+// The length of the sound `in` holds, when it can be learnt and is within
+// `bound` seconds; else nullopt with why, and `in` closed.
+std::optional<double> length_within(SDL_RWops* in, double bound, std::string* why) {
+    auto seconds = sound_seconds(in, why);
+    if (seconds && *seconds > bound) {
+        *why = too_long(*seconds, bound);
+        seconds.reset();
+    }
+    if (!seconds) SDL_RWclose(in);
+    return seconds;
 }
 
 }  // namespace
 
-Mix_Chunk* SdlAudio::chunk(const std::string& file) {
+SdlAudio::Held& SdlAudio::held(const std::string& file, bool music) {
     auto [it, added] = chunks_.try_emplace(file);
-    Decoded& d = it->second;
-    d.played = ++plays_;
-    if (!added) return d.chunk;
+    Held& h = it->second;
+    h.played = ++plays_;
+    if (!added) return h;
     std::string why;
-    SDL_RWops* in = open_sound(file, &why);
-    if (in) d.chunk = Mix_LoadWAV_RW(in, 1);
-    if (!d.chunk) {
-        log_->error("cannot load sound " + file + ": " + (in ? std::string(Mix_GetError()) : why));
-        return nullptr;
+    SDL_RWops* in = open_content_rw(file, &why, music ? kMaxStreamedFileBytes : kMaxSoundFileBytes);
+    auto seconds = in ? length_within(in, music ? bounds_.music : bounds_.sound, &why) : std::nullopt;
+    if (seconds && music && (*seconds > bounds_.held_music || SDL_RWsize(in) > Sint64(kMaxSoundFileBytes))) {
+        h.music = Mix_LoadMUS_RW(in, 1);
+        if (!h.music) log_->error("cannot load sound " + file + ": " + Mix_GetError());
+        return h;
     }
-    chunk_bytes_ += d.chunk->alen;
+    if (seconds && !(h.chunk = Mix_LoadWAV_RW(in, 1))) why = Mix_GetError();
+    if (!h.chunk) {
+        log_->error("cannot load sound " + file + ": " + why);
+        return h;
+    }
+    chunk_bytes_ += h.chunk->alen;
     release_free_memory();  // the decoder's pieces, as large again as the sound
-    Mix_Chunk* c = d.chunk;
-    trim_chunks(c);
-    return c;
+    trim_chunks(h.chunk);
+    return h;
 }
 
 void SdlAudio::trim_chunks(const Mix_Chunk* keep) {
@@ -135,9 +167,9 @@ Mix_Chunk* SdlAudio::recording(RecordingStore& store, const std::string& key) {
     Mix_Chunk* c = nullptr;
     if (auto file = store.file_for(key)) {
         std::string why;
-        SDL_RWops* in = open_sound(*file, &why);
-        c = in ? Mix_LoadWAV_RW(in, 1) : nullptr;
-        if (!c) store.mark_broken(key, in ? Mix_GetError() : why);
+        SDL_RWops* in = open_content_rw(*file, &why, kMaxSoundFileBytes);
+        if (in && length_within(in, bounds_.sound, &why) && !(c = Mix_LoadWAV_RW(in, 1))) why = Mix_GetError();
+        if (!c) store.mark_broken(key, why);
     }
     recordings_[key] = c;
     return c;
@@ -159,8 +191,9 @@ void SdlAudio::play(const AudioChannel& channel, const std::string& base_dir, Re
     Voice& v = voice(channel);
     if (v.paused) {
         v.paused = false;
-        if (Mix_Playing(v.mixer)) {
-            Mix_Resume(v.mixer);
+        if (playing(v)) {
+            if (v.music) Mix_ResumeMusic();
+            else Mix_Resume(v.mixer);
             return;
         }
     }
@@ -179,7 +212,9 @@ void SdlAudio::play(const AudioChannel& channel, const std::string& base_dir, Re
                 waiting_[&channel] = Waiting{base_dir, recordings};
                 return;
             }
-            one = chunk(path);
+            Held& h = held(path, channel.loop && voices.size() == 1);
+            if (h.music) return play_streamed(channel, v, h.music);
+            one = h.chunk;
         }
         if (voices.size() == 1) c = one;
         else if (one)
@@ -190,6 +225,15 @@ void SdlAudio::play(const AudioChannel& channel, const std::string& base_dir, Re
     apply_volume(v, mixer_volume(channel.volume()));
     Mix_PlayChannel(v.mixer, c, channel.loop ? -1 : 0);
     queue_neighbours(channel, base_dir, recordings);
+}
+
+void SdlAudio::play_streamed(const AudioChannel& channel, Voice& v, Mix_Music* music) {
+    v.music = music;
+    streaming_ = &v;
+    v.volume = -1;  // sent to the music stream now
+    apply_volume(v, mixer_volume(channel.volume()));
+    if (Mix_PlayMusic(music, -1) != 0)
+        log_->error("cannot stream the sound of " + channel.path() + ": " + Mix_GetError());
 }
 
 void SdlAudio::queue_neighbours(const AudioChannel& channel, const std::string& base_dir, RecordingStore* recordings) {
@@ -248,6 +292,7 @@ void SdlAudio::stop(const AudioChannel& channel) {
     if (!open_) return;
     Voice& v = voice(channel);
     v.paused = false;
+    if (playing(v) && v.music) Mix_HaltMusic();
     Mix_HaltChannel(v.mixer);
 }
 
@@ -255,8 +300,9 @@ void SdlAudio::pause(const AudioChannel& channel) {
     waiting_.erase(&channel);
     if (!open_) return;
     Voice& v = voice(channel);
-    if (Mix_Playing(v.mixer) && !v.paused) {
-        Mix_Pause(v.mixer);
+    if (playing(v) && !v.paused) {
+        if (v.music) Mix_PauseMusic();
+        else Mix_Pause(v.mixer);
         v.paused = true;
     }
 }
@@ -269,14 +315,20 @@ void SdlAudio::set_volume(const AudioChannel& channel, float volume) {
 void SdlAudio::apply_volume(Voice& v, int volume) {
     if (v.volume == volume) return;
     v.volume = volume;
-    Mix_Volume(v.mixer, muted_ ? 0 : volume);
+    send_volume(v);
+}
+
+void SdlAudio::send_volume(const Voice& v) const {
+    int volume = muted_ ? 0 : v.volume;
+    if (!v.music) Mix_Volume(v.mixer, volume);
+    else if (streaming_ == &v) Mix_VolumeMusic(volume);
 }
 
 void SdlAudio::set_muted(bool muted) {
     if (muted == muted_) return;
     muted_ = muted;
     if (!open_) return;
-    for (auto& [channel, v] : voices_) Mix_Volume(v.mixer, muted ? 0 : v.volume);
+    for (auto& [channel, v] : voices_) send_volume(v);
 }
 
 }  // namespace kc

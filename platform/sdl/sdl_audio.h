@@ -1,9 +1,11 @@
 // Sound through SDL_mixer: one mixer channel for each audio channel of the
 // scene, sounds decoded on first play and kept by file (the music too:
 // streaming it would cost its decoding on every buffer, three times the
-// idle CPU of mixing it decoded). The sound device is opened on the first
-// play, so that a program that has not played anything yet (its first
-// frames) has not paid for it.
+// idle CPU of mixing it decoded). Each file's length is learnt before it is
+// decoded: a word too long is refused, and looping music too long to hold
+// is streamed from its file through SDL_mixer's one music stream instead.
+// The sound device is opened on the first play, so that a program that has
+// not played anything yet (its first frames) has not paid for it.
 #pragma once
 
 #include <SDL_mixer.h>
@@ -23,10 +25,22 @@ namespace kc {
 // clamped there (NaN is silence).
 int mixer_volume(float volume);
 
+// The longest sounds played, in seconds.
+struct SoundBounds {
+    // A word or an effect, decoded whole; the longest shipped is under 6 s.
+    double sound = 60;
+    // Looping music decoded whole; longer music is streamed. The shipped
+    // loop is 24 s (2.1 MB decoded); 30 s leaves the budget room for a
+    // level's words beside it.
+    double held_music = 30;
+    // Music streamed; longer is refused.
+    double music = 4 * 3600;
+};
+
 class SdlAudio {
 public:
     // Without a sound device (or muted) every call is a no-op.
-    SdlAudio(const StderrLog& log, bool mute);
+    SdlAudio(const StderrLog& log, bool mute, SoundBounds bounds = {});
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -66,12 +80,20 @@ public:
 private:
     struct Voice {
         int mixer = -1;
+        Mix_Music* music = nullptr;  // streamed music, played instead of the mixer channel
         bool paused = false;
         int volume = -1;  // last mixer volume set; the volume controls repeat it every frame
     };
     void apply_volume(Voice& v, int volume);
+    void send_volume(const Voice& v) const;
     Voice& voice(const AudioChannel& channel);
-    Mix_Chunk* chunk(const std::string& file);
+    bool playing(const Voice& v) const;
+    void play_streamed(const AudioChannel& channel, Voice& v, Mix_Music* music);
+    // What a file plays as: decoded whole, or (looping music too long to
+    // hold) streamed; neither when it cannot be played (said once).
+    struct Held;
+    Held& held(const std::string& file, bool music);
+    Mix_Chunk* chunk(const std::string& file) { return held(file, false).chunk; }
     Mix_Chunk* recording(RecordingStore& store, const std::string& key);
     void drop_recordings();
     void queue_neighbours(const AudioChannel& channel, const std::string& base_dir, RecordingStore* recordings);
@@ -85,6 +107,7 @@ private:
 
     const StderrLog* log_;
     bool mute_;
+    SoundBounds bounds_;
     bool tried_ = false;
     bool open_ = false;
     bool muted_ = false;
@@ -99,15 +122,18 @@ private:
     // Decoded sounds by file (null: could not be loaded), kept while they
     // fit in the budget; past it, the ones played longest ago that are not
     // playing go.
-    struct Decoded {
+    struct Held {
         Mix_Chunk* chunk = nullptr;
+        Mix_Music* music = nullptr;  // not counted in the budget, never let go
         std::uint64_t played = 0;
     };
     void trim_chunks(const Mix_Chunk* keep);
     // 3 MB of mono 44.1 kHz sound: the 24 s of music and 11 s of voices
     // (a level's cards say a second or two each).
     static constexpr std::size_t kSoundBudget = 3 << 20;
-    std::unordered_map<std::string, Decoded> chunks_;
+    std::unordered_map<std::string, Held> chunks_;
+    // The channel whose music the music stream plays.
+    const Voice* streaming_ = nullptr;
     std::vector<std::string> ahead_;  // files to decode before they are played
     std::size_t chunk_bytes_ = 0;
     std::uint64_t plays_ = 0;
