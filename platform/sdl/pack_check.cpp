@@ -8,6 +8,9 @@
 #include <cstdlib>
 
 #include "platform/language_pack.h"
+#include "platform/sdl/rw_file.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sound_length.h"
 #include "platform/voice.h"
 
 namespace kc {
@@ -30,9 +33,24 @@ std::vector<char32_t> code_points(const std::string& s) {
     return out;
 }
 
-std::optional<Clip> decode(const std::filesystem::path& file) {
-    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
-    if (!chunk) return std::nullopt;
+// Null with why in `why` when the file does not decode, or lasts longer
+// than a word may (it would be decoded whole).
+std::optional<Clip> decode(const std::filesystem::path& file, std::string* why) {
+    SDL_RWops* in = open_content_rw(file.string(), why, kMaxSoundFileBytes);
+    if (!in) return std::nullopt;
+    const double most = SoundBounds{}.sound;
+    std::optional<double> seconds = sound_seconds(in, why);
+    if (seconds && *seconds > most)
+        *why = seconds_text(*seconds) + " long, more than the " + seconds_text(most) + " allowed";
+    if (!seconds || *seconds > most) {
+        SDL_RWclose(in);
+        return std::nullopt;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(in, 1);
+    if (!chunk) {
+        *why = Mix_GetError();
+        return std::nullopt;
+    }
     Clip clip;
     const auto* samples = reinterpret_cast<const Sint16*>(chunk->abuf);
     for (Uint32 i = 0; i < chunk->alen / 2; ++i) clip.samples.push_back(samples[i] / 32768.f);
@@ -44,10 +62,11 @@ void check_sounds(const LanguagePack& pack, std::ostream& out) {
     for (const auto& [key, word] : pack.words) {
         auto file = pack.sound(key);
         if (!file) continue;
-        auto clip = decode(*file);
+        std::string why;
+        auto clip = decode(*file, &why);
         if (!clip) {
-            out << pack.code << ": the sound of " << key << " (" << file->string()
-                << ") does not decode: " << Mix_GetError() << "\n";
+            out << pack.code << ": the sound of " << key << " (" << file->string() << ") does not decode: " << why
+                << "\n";
             continue;
         }
         double lufs = integrated_loudness(*clip);

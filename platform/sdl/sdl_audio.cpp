@@ -86,9 +86,6 @@ bool SdlAudio::playing(const Voice& v) const {
 
 namespace {
 
-// A sound is decoded whole: one this large would be minutes of memory
-// (the longest shipped one, the music, is 95 kB).
-constexpr std::size_t kMaxSoundFileBytes = 8u << 20;
 // Streamed music is read as it plays: four hours at 128 kbit/s.
 constexpr std::size_t kMaxStreamedFileBytes = 256u << 20;
 

@@ -10,6 +10,7 @@
 
 #include <SDL_mixer.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -26,6 +27,10 @@ namespace kc {
 int mixer_volume(float volume);
 
 // The longest sounds played, in seconds.
+// A sound decoded whole comes from a file of at most this size: one this
+// large would be minutes of memory (the longest shipped one, the music, is 95 kB).
+inline constexpr std::size_t kMaxSoundFileBytes = 8u << 20;
+
 struct SoundBounds {
     // A word or an effect, decoded whole; the longest shipped is under 6 s.
     double sound = 60;

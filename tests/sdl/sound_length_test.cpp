@@ -22,6 +22,7 @@
 #include "app/app.h"
 #include "platform/recordings.h"
 #include "platform/scene.h"
+#include "platform/sdl/pack_check.h"
 #include "platform/sdl/sdl_app.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sound_length.h"
@@ -380,6 +381,22 @@ TEST(StreamedMusicInTheWindow, ALevelPausesItAndTheMenuResumesIt) {
     }
     unsetenv("XDG_DATA_HOME");
     fs::remove_all(content);
+}
+
+// A language pack's check decodes every sound whole to measure its loudness,
+// so it learns each one's length first.
+TEST(PackCheck, ASoundLongerThanAWordMayBeIsNamedNotDecoded) {
+    const fs::path pack = fs::temp_directory_path() / ("kidcards-long-pack-" + std::to_string(::getpid()));
+    fs::remove_all(pack);
+    fs::copy(kContent + "/lang/ur", pack, fs::copy_options::recursive);
+    const fs::path sound = pack / "sounds/cards/aeroplane.ogg";
+    write_file(sound, ogg_claiming(read_file(sound), 10800));
+    std::ostringstream out;
+    check_pack(pack.string(), kContent, out);
+    EXPECT_NE(out.str().find("(" + sound.string() + ") does not decode: 10800 s long, more than the 60 s allowed"),
+              std::string::npos)
+        << out.str();
+    fs::remove_all(pack);
 }
 
 }  // namespace
