@@ -225,8 +225,9 @@ bool SceneRenderer::covers_opaquely(const Placed& p, const std::string& base_dir
     const PictureSize size = known->second;
     if (n.image->preserve_aspect && !covers(fit_inside(float(size.width), float(size.height), p.box), design_))
         return false;
-    SDL_FRect dest = to_window(p.box);
-    int w = std::clamp(int(dest.w), 1, size.width), h = std::clamp(int(dest.h), 1, size.height);
+    SDL_FRect dest;
+    int w = 0, h = 0;
+    texture_place(size, p.box, n.image->preserve_aspect, dest, w, h);
     auto it = pictures_.find(picture_key(file, w, h));
     return it != pictures_.end() && it->second.texture && it->second.opaque;
 }
@@ -278,10 +279,15 @@ bool SceneRenderer::picture_place(const std::string& file, const Box& box, bool 
             size = PictureSize{};
         }
     if (size.width <= 0) return false;
+    texture_place(size, box, preserve_aspect, dest, w, h);
+    return true;
+}
+
+void SceneRenderer::texture_place(const PictureSize& size, const Box& box, bool preserve_aspect, SDL_FRect& dest,
+                                  int& w, int& h) const {
     dest = to_window(preserve_aspect ? fit_inside(float(size.width), float(size.height), box) : box);
     w = std::clamp(int(dest.w), 1, size.width);
     h = std::clamp(int(dest.h), 1, size.height);
-    return true;
 }
 
 SceneRenderer::PictureTexture* SceneRenderer::picture_texture(const std::string& file, const Box& box,
@@ -334,7 +340,11 @@ void SceneRenderer::decode_side_by_side(const std::vector<Placed>& placed, std::
         std::string key = picture_key(file, w, h);
         const std::size_t size = std::size_t(w) * std::size_t(h) * 4;
         auto held = pictures_.find(key);
-        if ((held != pictures_.end() && held->second.texture) || bytes + size > kSideBySideBytes ||
+        if (held != pictures_.end() && held->second.texture) {
+            held->second.drawn = frame_;  // this frame draws it: the trim below must keep it
+            continue;
+        }
+        if (bytes + size > kSideBySideBytes ||
             std::any_of(missing.begin(), missing.end(), [&](const Missing& m) { return m.key == key; }))
             continue;
         bytes += size;

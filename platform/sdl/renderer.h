@@ -114,6 +114,9 @@ private:
     // own (the software renderer draws at whole pixels, truncated). False
     // when the file is refused or broken (reported once).
     bool picture_place(const std::string& file, const Box& box, bool preserve_aspect, SDL_FRect& dest, int& w, int& h);
+    // Where a picture of that size goes in the window, and the size it is decoded at.
+    void texture_place(const PictureSize& size, const Box& box, bool preserve_aspect, SDL_FRect& dest, int& w,
+                       int& h) const;
     static std::string picture_key(const std::string& file, int w, int h);
     // The picture of `file` for drawing at `box`: decoded at the size it is
     // drawn at. Null when the file is refused or broken.
