@@ -22,6 +22,7 @@
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/layout.h"
+#include "tests/support/trace_run.h"
 
 namespace kc::testkit {
 namespace {
@@ -134,9 +135,7 @@ protected:
         return true;
     }
     void call_menu(const std::string& op) {
-        Controller* menu = engine_->find_one("MainMenuManager");
-        ASSERT_NE(menu, nullptr);
-        engine_->call(*menu, engine_->classes().find("MainMenuManager")->op_index(op), {});
+        testkit::call_menu(*engine_, op);
         frames(1);
     }
     void check(const std::string& screen) {

@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/lessons/lesson_table.h"
 #include "platform/headless/headless_backend.h"
+#include "tests/support/trace_run.h"
 
 namespace kc::testkit {
 namespace {
@@ -20,12 +21,6 @@ std::vector<Node*> shown_buttons(Engine& engine, std::string_view cls, std::stri
         if (b.target->def().name == cls && b.target->def().ops[std::size_t(b.op)].name == op) out.push_back(node.get());
     }
     return out;
-}
-
-void call_menu(Engine& engine, const std::string& op) {
-    Controller* menu = engine.find_one("MainMenuManager");
-    ASSERT_NE(menu, nullptr);
-    engine.call(*menu, menu->def().op_index(op), {});
 }
 
 TEST(SameFramePresses, AReopenedLevelShowsTheButtonsOfItsFirstCardAtOnce) {

@@ -18,6 +18,7 @@
 #include "app/app.h"
 #include "platform/sdl/sdl_app.h"
 #include "platform/sdl/sdl_audio.h"
+#include "tests/support/trace_run.h"
 
 namespace kc {
 namespace {
@@ -172,9 +173,7 @@ TEST_F(CardTap, TheCornersLanguageButtonTakesAPressAndTheCardsFollowAtOnce) {
         SdlApp app(options, KIDCARDS_CONTENT_DIR, app_classes(), install_app_services);
         Engine& engine = app.engine();
         app.run(100);  // past the splash; the corner opened as the gate would
-        Controller* menu = engine.find_one("MainMenuManager");
-        ASSERT_NE(menu, nullptr);
-        engine.call(*menu, engine.classes().find("MainMenuManager")->op_index("LevelSelection22"), {});
+        testkit::call_menu(engine, "LevelSelection22");
         ASSERT_EQ(app.run(), 0);
         EXPECT_EQ(engine.scene().find("level22/language")->text->style().value, "Card language\nاردو");
         EXPECT_EQ(engine.scene().find("level6/panels/card7/word")->text->style().value, "بلی");
@@ -195,9 +194,7 @@ TEST_F(CardTap, InRecordModeAPressOnACardsBadgeOpensTheRecorderOnThatCard) {
     Engine& engine = app.engine();
     app.run(100);  // past the splash
     // Record mode, switched on in the parents' corner (behind the gate, which the corner's opening skips).
-    Controller* menu = engine.find_one("MainMenuManager");
-    ASSERT_NE(menu, nullptr);
-    engine.call(*menu, engine.classes().find("MainMenuManager")->op_index("LevelSelection22"), {});
+    testkit::call_menu(engine, "LevelSelection22");
     ASSERT_TRUE(engine.click(*engine.scene().find("level22/recordMode")));
     ASSERT_TRUE(engine.click(*engine.scene().find("level22/home")));
     ASSERT_TRUE(engine.click(*engine.scene().find("menu/levels/level6")));

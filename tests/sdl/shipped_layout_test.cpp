@@ -495,9 +495,7 @@ void LayoutCheck::check_every_screen(const std::string& language) {
             check("gate");
             ++screens;
             ASSERT_TRUE(click("gate/box/close"));
-            Controller* menu = engine_->find_one("MainMenuManager");
-            ASSERT_NE(menu, nullptr);
-            engine_->call(*menu, engine_->classes().find("MainMenuManager")->op_index("LevelSelection" + level), {});
+            call_menu(*engine_, "LevelSelection" + level);
             frames(1);
             node = open_level();
         }

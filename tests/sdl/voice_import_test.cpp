@@ -17,6 +17,7 @@
 #include "platform/recordings.h"
 #include "platform/sdl/sdl_app.h"
 #include "platform/voice.h"
+#include "tests/support/trace_run.h"
 
 namespace kc {
 namespace {
@@ -62,9 +63,7 @@ TEST_F(VoiceImport, TheWindowDrawsTheProgressAndAnswersPressesUntilTheResult) {
     SdlApp app(options, KIDCARDS_CONTENT_DIR, app_classes(), install_app_services);
     Engine& engine = app.engine();
     app.run(100);  // past the splash; the corner opened as the gate would
-    Controller* menu = engine.find_one("MainMenuManager");
-    ASSERT_NE(menu, nullptr);
-    engine.call(*menu, engine.classes().find("MainMenuManager")->op_index("LevelSelection22"), {});
+    testkit::call_menu(engine, "LevelSelection22");
 
     std::set<std::string> progress;  // the texts shown while the import ran
     std::string muted_while;         // the status line when the mute switch answered
@@ -106,8 +105,7 @@ TEST_F(VoiceImport, ClosingTheWindowMidImportLeavesTheRecordingsAsTheyWere) {
         SdlApp app(options, KIDCARDS_CONTENT_DIR, app_classes(), install_app_services);
         Engine& engine = app.engine();
         app.run(100);
-        engine.call(*engine.find_one("MainMenuManager"),
-                    engine.classes().find("MainMenuManager")->op_index("LevelSelection22"), {});
+        testkit::call_menu(engine, "LevelSelection22");
         while (text_of(engine, "level22/voicesStatus").find(" of ") == std::string::npos) {
             ASSERT_LT(engine.frame(), 2000) << text_of(engine, "level22/voicesStatus");
             ASSERT_TRUE(app.step());

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "platform/headless/runner.h"
 
 namespace kc::testkit {
@@ -68,6 +70,12 @@ std::string read_text_file(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+void call_menu(Engine& engine, const std::string& op) {
+    Controller* menu = engine.find_one("MainMenuManager");
+    ASSERT_NE(menu, nullptr);
+    engine.call(*menu, menu->def().op_index(op), {});
 }
 
 }  // namespace kc::testkit

@@ -42,4 +42,8 @@ std::vector<std::string> after(const std::vector<std::string>& lines, const std:
 bool contains(const std::vector<std::string>& lines, const std::string& line);
 std::string read_text_file(const std::string& path);
 
+// Calls an operation of the main menu's controller, as its buttons (or the
+// grown-ups' gate, once answered) do: "LevelSelection22" opens the parents' corner.
+void call_menu(Engine& engine, const std::string& op);
+
 }  // namespace kc::testkit
