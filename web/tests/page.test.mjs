@@ -132,10 +132,11 @@ test('the menu is drawn, after a first frame and a scene load the page records',
                `kidcards.data ${statSync(join(buildDir, 'site/kidcards.data')).size} bytes`);
 });
 
-// The box of a screenshot's strongly red pixels (the apple of the splash's
-// picture), in the screenshot's pixels.
-async function redBox(page, png) {
-  return page.evaluate(async (b64) => {
+// The box of a screenshot's pixels of one kind, in the screenshot's own
+// (device) pixels: 'red', strongly red ones (the apple of the splash's
+// picture), or 'drawn', those brighter than the letterbox's black bars.
+async function boxOf(page, png, kind) {
+  return page.evaluate(async ([b64, kind]) => {
     const img = new Image();
     img.src = 'data:image/png;base64,' + b64;
     await img.decode();
@@ -145,19 +146,25 @@ async function redBox(page, png) {
     const g = c.getContext('2d');
     g.drawImage(img, 0, 0);
     const px = g.getImageData(0, 0, c.width, c.height).data;
+    const counts = kind === 'red' ? (i) => px[i] > 170 && px[i + 1] < 70 && px[i + 2] < 70
+                                  : (i) => px[i] + px[i + 1] + px[i + 2] > 48;
     let left = c.width, right = -1, top = c.height, bottom = -1;
     for (let y = 0; y < c.height; ++y) {
       for (let x = 0; x < c.width; ++x) {
-        const i = 4 * (y * c.width + x);
-        if (!(px[i] > 170 && px[i + 1] < 70 && px[i + 2] < 70)) continue;
+        if (!counts(4 * (y * c.width + x))) continue;
         left = Math.min(left, x);
         right = Math.max(right, x);
         top = Math.min(top, y);
         bottom = Math.max(bottom, y);
       }
     }
-    return [left, top, right, bottom];
-  }, png.toString('base64'));
+    return { left, top, right, bottom, width: c.width, height: c.height };
+  }, [png.toString('base64'), kind]);
+}
+
+async function redBox(page, png) {
+  const { left, top, right, bottom } = await boxOf(page, png, 'red');
+  return [left, top, right, bottom];
 }
 
 test('the page draws the splash while the program loads, where its first frame then draws it', async (t) => {
@@ -309,32 +316,9 @@ test('a first visit downloads the site once, compressed, and a second asks for n
   assert.ok(second < 50000, `the second visit sent ${second} bytes`);
 });
 
-// The box of what is drawn in a screenshot: the pixels brighter than the
-// letterbox's black bars, in the screenshot's own (device) pixels.
 async function drawnBox(page, png) {
-  return page.evaluate(async (b64) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + b64;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width;
-    c.height = img.height;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const px = g.getImageData(0, 0, c.width, c.height).data;
-    let left = c.width, right = -1, top = c.height, bottom = -1;
-    for (let y = 0; y < c.height; ++y) {
-      for (let x = 0; x < c.width; ++x) {
-        const i = 4 * (y * c.width + x);
-        if (px[i] + px[i + 1] + px[i + 2] <= 48) continue;
-        left = Math.min(left, x);
-        right = Math.max(right, x);
-        top = Math.min(top, y);
-        bottom = Math.max(bottom, y);
-      }
-    }
-    return { x: left, y: top, w: right - left + 1, h: bottom - top + 1, width: c.width, height: c.height };
-  }, png.toString('base64'));
+  const { left, top, right, bottom, width, height } = await boxOf(page, png, 'drawn');
+  return { x: left, y: top, w: right - left + 1, h: bottom - top + 1, width, height };
 }
 
 // Each size upright and sideways: the design drawn at its own 16:9 (the
