@@ -2,7 +2,8 @@
 // draws one 1280x720 picture (the given PNG, decoded and scaled to that size
 // once) and redraws it only when an event asks for it. A click draws it
 // mirrored (or back), so that a tap changes the pixels as a card change
-// does. Built as bare_voice (with SDL_mixer, which bare_window does not
+// does: the same texture flipped, so that the window's memory stays that of
+// one picture. Built as bare_voice (with SDL_mixer, which bare_window does not
 // link, so that its memory stays that of a bare window) it also plays
 // SOUND on a click, decoded once, on a device opened as the program opens
 // its own: mono, 44.1 kHz, 2048-sample buffers.
@@ -17,7 +18,6 @@
 #endif
 
 #include <cstdio>
-#include <utility>
 
 int main(int argc, char** argv) {
 #ifdef BARE_VOICE
@@ -37,23 +37,17 @@ int main(int argc, char** argv) {
     }
     SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, 0);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    SDL_Texture *picture = nullptr, *mirror = nullptr;
+    SDL_Texture* picture = nullptr;
     if (SDL_Surface* decoded = renderer ? IMG_Load(argv[1]) : nullptr) {
         SDL_Surface* full = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_Surface* source = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-        if (full && source && SDL_BlitScaled(source, nullptr, full, nullptr) == 0) {
+        if (full && source && SDL_BlitScaled(source, nullptr, full, nullptr) == 0)
             picture = SDL_CreateTextureFromSurface(renderer, full);
-            for (int y = 0; y < full->h; ++y) {
-                auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(full->pixels) + y * full->pitch);
-                for (int x = 0; x < full->w / 2; ++x) std::swap(row[x], row[full->w - 1 - x]);
-            }
-            mirror = SDL_CreateTextureFromSurface(renderer, full);
-        }
         SDL_FreeSurface(source);
         SDL_FreeSurface(full);
         SDL_FreeSurface(decoded);
     }
-    if (!picture || !mirror) {
+    if (!picture) {
         std::fprintf(stderr, "error: %s\n", SDL_GetError());
         return 1;
     }
@@ -69,7 +63,8 @@ int main(int argc, char** argv) {
     for (bool draw = true;;) {
         if (draw) {
             SDL_RenderClear(renderer);
-            SDL_RenderCopy(renderer, mirrored ? mirror : picture, nullptr, nullptr);
+            SDL_RenderCopyEx(renderer, picture, nullptr, nullptr, 0, nullptr,
+                             mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
             SDL_RenderPresent(renderer);
         }
         SDL_Event e;
@@ -86,7 +81,6 @@ int main(int argc, char** argv) {
     Mix_FreeChunk(sound);
     Mix_CloseAudio();
 #endif
-    SDL_DestroyTexture(mirror);
     SDL_DestroyTexture(picture);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
