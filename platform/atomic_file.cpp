@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -79,6 +80,31 @@ void sync_folder(const std::filesystem::path& dir) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+bool exchange_folders(const std::filesystem::path& fresh, const std::filesystem::path& dir, std::string* error) {
+    namespace fs = std::filesystem;
+    auto fail = [&] {
+        if (error)
+            *error = "cannot put " + fresh.string() + " in place of " + dir.string() + ": " + std::strerror(errno);
+        return false;
+    };
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(dir, ec))) return ::rename(fresh.c_str(), dir.c_str()) == 0 || fail();
+#ifdef RENAME_EXCHANGE
+    if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, dir.c_str(), RENAME_EXCHANGE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return fail();
+#endif
+    // No exchange on this file system: two renames, the old folder aside for a moment.
+    const fs::path old = fresh.string() + "-old";
+    if (::rename(dir.c_str(), old.c_str()) != 0) return fail();
+    bool in_place = ::rename(fresh.c_str(), dir.c_str()) == 0;
+    if (in_place && ::rename(old.c_str(), fresh.c_str()) == 0) return true;
+    int saved = errno;
+    if (in_place) ::rename(dir.c_str(), fresh.c_str());
+    ::rename(old.c_str(), dir.c_str());
+    errno = saved;
+    return fail();
 }
 
 bool write_file_atomically_at(int folder, const std::string& name, std::string_view bytes, const std::string& shown,

@@ -19,5 +19,11 @@ void sync_folder(const std::filesystem::path& dir);
 // whatever its path comes to name meanwhile. `shown` names it in `error`.
 bool write_file_atomically_at(int folder, const std::string& name, std::string_view bytes, const std::string& shown,
                               std::string* error);
+// `fresh` takes the place of `dir` at once, and then holds the old folder
+// (or nothing, when there was no `dir`). Where the file system cannot
+// exchange two folders, two renames do, and a failed second one puts the
+// old folder back. False on failure, with why in `error`; neither folder
+// has then moved. The folders' parents are not fsynced.
+bool exchange_folders(const std::filesystem::path& fresh, const std::filesystem::path& dir, std::string* error);
 
 }  // namespace kc

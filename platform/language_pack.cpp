@@ -154,26 +154,26 @@ std::string import_pack(const std::filesystem::path& archive, const std::filesys
     auto entries = read_tar(*bytes, &why);
     if (!entries) return refuse(why);
     if (std::string problem = check_pack_entries(*entries, code); !problem.empty()) return refuse(problem);
-    // Written whole into a folder of its own, then swapped for the old one.
+    // Written whole into a folder of its own, then exchanged for the old one
+    // at once, so that a kill at any moment leaves one pack or the other.
     std::error_code ec;
-    const fs::path incoming = lang_dir / ("." + code + ".incoming"), old = lang_dir / ("." + code + ".old");
+    const fs::path incoming = lang_dir / ("." + code + ".incoming");
     fs::remove_all(incoming, ec);
     for (const auto& [name, data] : *entries) {
         fs::path file = incoming / name.substr(code.size() + 1);
         fs::create_directories(file.parent_path(), ec);
-        if (!write_file_atomically(file, std::string(data), &why)) {
+        if (!write_file_atomically(file, data, &why)) {
             fs::remove_all(incoming, ec);
             return refuse(why);
         }
     }
-    fs::remove_all(old, ec);
-    if (fs::exists(lang_dir / code)) fs::rename(lang_dir / code, old, ec);
-    fs::rename(incoming, lang_dir / code, ec);
-    if (ec) {
+    sync_folder(incoming);
+    if (!exchange_folders(incoming, lang_dir / code, &why)) {
         fs::remove_all(incoming, ec);
-        return refuse("cannot put it in " + (lang_dir / code).string() + ": " + ec.message());
+        return refuse(why);
     }
-    fs::remove_all(old, ec);
+    sync_folder(lang_dir);
+    fs::remove_all(incoming, ec);  // the old pack
     return code;
 }
 

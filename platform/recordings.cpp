@@ -338,30 +338,6 @@ bool link_tree(const fs::path& from, const fs::path& to, std::string* error) {
     return !ec;
 }
 
-// `fresh` takes the place of `dir` at once; `fresh` then holds the old folder.
-bool exchange_folders(const fs::path& fresh, const fs::path& dir, std::string* error) {
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(dir, ec))) {
-        if (::rename(fresh.c_str(), dir.c_str()) == 0) return true;
-    } else {
-#ifdef RENAME_EXCHANGE
-        if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, dir.c_str(), RENAME_EXCHANGE) == 0) return true;
-        if (errno != EINVAL && errno != ENOSYS) {
-            *error = "cannot put the imported recordings in place of " + dir.string() + ": " + std::strerror(errno);
-            return false;
-        }
-#endif
-        // No exchange on this file system: two renames, the old folder aside for a moment.
-        fs::path old = fresh.string() + "-old";
-        if (::rename(dir.c_str(), old.c_str()) == 0) {
-            if (::rename(fresh.c_str(), dir.c_str()) == 0 && ::rename(old.c_str(), fresh.c_str()) == 0) return true;
-            ::rename(old.c_str(), dir.c_str());
-        }
-    }
-    *error = "cannot put the imported recordings in place of " + dir.string() + ": " + std::strerror(errno);
-    return false;
-}
-
 }  // namespace
 
 namespace {
