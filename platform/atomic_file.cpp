@@ -1,7 +1,6 @@
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,31 +47,15 @@ const char* finish_temp(int fd, std::string_view bytes) {
 }  // namespace
 
 bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
-    // A name of its own for every write, so that two programs saving the
-    // same file at once never write into each other's temporary file.
-    std::string pattern = file.string() + ".tmp-XXXXXX";
-    auto fail = [&](const std::string& what) {
-        if (error) *error = what + ": " + std::strerror(errno);
+    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        if (error) *error = "create a temporary file beside " + file.string() + ": " + std::strerror(errno);
         return false;
-    };
-    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    const std::filesystem::path temp = pattern;
-    if (fd < 0) return fail("create a temporary file beside " + file.string());
-    ::fchmod(fd, 0644);
-    if (const char* failed = finish_temp(fd, bytes)) {
-        int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        return fail(failed + std::string(" a temporary file beside ") + file.string());
     }
-    if (::rename(temp.c_str(), file.c_str()) != 0) {
-        int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        return fail("rename a temporary file to " + file.string());
-    }
-    sync_folder(file.has_parent_path() ? file.parent_path() : std::filesystem::path("."));
-    return true;
+    bool written = write_file_atomically_at(folder, file.filename().string(), bytes, file.string(), error);
+    ::close(folder);
+    return written;
 }
 
 void sync_folder(const std::filesystem::path& dir) {
@@ -113,6 +96,8 @@ bool write_file_atomically_at(int folder, const std::string& name, std::string_v
         if (error) *error = what + ": " + std::strerror(errno);
         return false;
     };
+    // A name of its own for every write, so that two programs (or threads)
+    // saving the same file at once never write into each other's temporary file.
     static std::atomic<unsigned> writes{0};
     std::string temp;
     int fd = -1;
