@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/atomic_file.h"
+#include "platform/format.h"
 #include "platform/recordings.h"
 #include "platform/regular_file.h"
 #include "platform/voice.h"
@@ -11,14 +12,12 @@ namespace kc {
 
 namespace {
 
-bool valid_utf8(const std::string& s) {
-    for (std::size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) return false;
-        for (int k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
-        i += extra + 1;
+bool valid_utf8(std::string_view s) {
+    char32_t code = 0;
+    while (!s.empty()) {
+        std::size_t length = utf8_sequence(s, code);
+        if (length == 0) return false;
+        s.remove_prefix(length);
     }
     return true;
 }

@@ -58,6 +58,10 @@ TEST_F(LanguagePackTest, ABadLineIsNamedByFileAndLine) {
         {"pack/font comic\n", ":1: pack/font is sans or urdu, not \"comic\""},
         {"cards/cow K\tuh\n", ":1: the word of cards/cow holds a control character"},
         {"#\ncards/cow \xff\xfe\n", ":2: the word of cards/cow is not UTF-8"},
+        {"cards/cow \xc0\xafK\n", ":1: the word of cards/cow is not UTF-8"},          // an overlong "/"
+        {"cards/cow K\xed\xa0\x80\n", ":1: the word of cards/cow is not UTF-8"},      // a surrogate
+        {"cards/cow K\xf4\x90\x80\x80\n", ":1: the word of cards/cow is not UTF-8"},  // past U+10FFFF
+        {"cards/cow Kuh\xd8\n", ":1: the word of cards/cow is not UTF-8"},            // cut short
         {"cards/cow    \n", ":1: no word for cards/cow"},
     };
     for (const Case& c : cases) {
