@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/atomic_file.h"
+#include "platform/language_pack.h"
 #include "platform/regular_file.h"
 
 namespace kc {
@@ -343,12 +344,12 @@ bool link_tree(const fs::path& from, const fs::path& to, std::string* error) {
 namespace {
 
 // A card's voice in a language pack is kept under the language's code
-// ("ur/cards/cow"): the key without it, or the key itself when it has none.
+// ("ur/cards/cow", "pa-arab/cards/cow"): the key without it, or the key
+// itself when its first part is not one code of a language setting.
 std::string without_language(const std::string& key) {
     auto slash = key.find('/');
-    const bool code = slash >= 2 && slash <= 3 &&
-                      std::all_of(key.begin(), key.begin() + long(slash), [](char c) { return c >= 'a' && c <= 'z'; });
-    return code ? key.substr(slash + 1) : key;
+    if (slash == std::string::npos || language_codes(key.substr(0, slash)).size() != 1) return key;
+    return key.substr(slash + 1);
 }
 
 }  // namespace

@@ -212,6 +212,20 @@ TEST_F(Store, AnImportRefusesTheVoiceOfASoundTheSceneHasNot) {
     EXPECT_TRUE(store.keys().empty());
     write(root / "in.tar", make_tar({{"cards/goat.wav", good}, {"urdu/00_alif.wav", good}}));
     EXPECT_EQ(store.import_from(root / "in.tar", &playable), 2);
+    // A voice under a language's code is the voice of the key after it; a
+    // first part that is no one code leaves the key as it is.
+    for (const char* key :
+         {"Ur/cards/goat", "en+ur/cards/goat", "abcdefghijklmnopqrstu/cards/goat", "ur/cards/nobody"}) {
+        errors.clear();
+        write(root / "in.tar", make_tar({{std::string(key) + ".wav", good}}));
+        EXPECT_EQ(store.import_from(root / "in.tar", &playable), -1) << key;
+        ASSERT_EQ(errors.size(), 1u) << key;
+    }
+    store.keep("pa-arab/cards/goat", sine(300, 0.2, 0.5, 44100));
+    ASSERT_TRUE(store.export_to(root / "all.tar"));
+    auto other = open("other");
+    EXPECT_EQ(other.import_from(root / "all.tar", &playable), 3);
+    EXPECT_EQ(other.keys(), (std::vector<std::string>{"cards/goat", "pa-arab/cards/goat", "urdu/00_alif"}));
 }
 
 // A folder swapped for a link while recordings are kept: the writes go to
