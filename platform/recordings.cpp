@@ -397,6 +397,7 @@ bool RecordingStore::stage_folder(StagedImport& out) const {
     const fs::path parent = dir_.has_parent_path() ? dir_.parent_path() : fs::path(".");
     fs::create_directories(parent, ec);
     const std::string prefix = dir_.filename().string() + ".import-";
+    std::lock_guard<std::mutex> lock(stage_mutex_);
     out.open_ = &open_stages_;
     if (open_stages_.fetch_add(1) == 0)
         for (auto& e : fs::directory_iterator(parent, ec))

@@ -320,6 +320,29 @@ TEST_F(Store, AnImportStagedOnAnotherThreadKeepsWhatWasKeptMeanwhile) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// Two imports staged at once on one store: the first's sweep of a killed
+// import's folders never takes the other's new one, so both go in.
+TEST_F(Store, TwoImportsStagedAtOnceBothKeepTheirFolders) {
+    write(root / "a.tar", make_tar({{"cards/goat.wav", encode_wav(sine(300, 0.2, 0.1, 16000))}}));
+    write(root / "b.tar", make_tar({{"cards/cat.wav", encode_wav(sine(200, 0.2, 0.1, 16000))}}));
+    auto store = open();
+    for (int round = 0; round < 100; ++round) {
+        StagedImport a, b;
+        std::atomic<int> ready{0};
+        auto stage = [&](StagedImport& out, const char* tar) {
+            ++ready;
+            while (ready < 2) std::this_thread::yield();
+            out = store.stage_import(root / tar, nullptr);
+        };
+        std::thread first(stage, std::ref(a), "a.tar"), second(stage, std::ref(b), "b.tar");
+        first.join();
+        second.join();
+        ASSERT_EQ(store.finish_import(std::move(a)), 1) << "round " << round << ": " << errors.back();
+        ASSERT_EQ(store.finish_import(std::move(b)), 1) << "round " << round << ": " << errors.back();
+    }
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{"cards/cat", "cards/goat"}));
+}
+
 // An import stopped half-way (the program closing), or staged and never put
 // in place, leaves the store as it was and no folder of its own.
 TEST_F(Store, AnImportStoppedOrNeverFinishedLeavesNoFolderBehind) {
