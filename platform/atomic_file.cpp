@@ -1,12 +1,12 @@
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -47,31 +47,15 @@ const char* finish_temp(int fd, std::string_view bytes) {
 }  // namespace
 
 bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
-    // A name of its own for every write, so that two programs saving the
-    // same file at once never write into each other's temporary file.
-    std::string pattern = file.string() + ".tmp-XXXXXX";
-    auto fail = [&](const std::string& what) {
-        if (error) *error = what + ": " + std::strerror(errno);
+    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        if (error) *error = "create a temporary file beside " + file.string() + ": " + std::strerror(errno);
         return false;
-    };
-    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    const std::filesystem::path temp = pattern;
-    if (fd < 0) return fail("create a temporary file beside " + file.string());
-    ::fchmod(fd, 0644);
-    if (const char* failed = finish_temp(fd, bytes)) {
-        int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        return fail(failed + std::string(" a temporary file beside ") + file.string());
     }
-    if (::rename(temp.c_str(), file.c_str()) != 0) {
-        int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        return fail("rename a temporary file to " + file.string());
-    }
-    sync_folder(file.has_parent_path() ? file.parent_path() : std::filesystem::path("."));
-    return true;
+    bool written = write_file_atomically_at(folder, file.filename().string(), bytes, file.string(), error);
+    ::close(folder);
+    return written;
 }
 
 void sync_folder(const std::filesystem::path& dir) {
@@ -81,12 +65,39 @@ void sync_folder(const std::filesystem::path& dir) {
     ::close(fd);
 }
 
+bool exchange_folders(const std::filesystem::path& fresh, const std::filesystem::path& dir, std::string* error) {
+    namespace fs = std::filesystem;
+    auto fail = [&] {
+        if (error)
+            *error = "cannot put " + fresh.string() + " in place of " + dir.string() + ": " + std::strerror(errno);
+        return false;
+    };
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(dir, ec))) return ::rename(fresh.c_str(), dir.c_str()) == 0 || fail();
+#ifdef RENAME_EXCHANGE
+    if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, dir.c_str(), RENAME_EXCHANGE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return fail();
+#endif
+    // No exchange on this file system: two renames, the old folder aside for a moment.
+    const fs::path old = fresh.string() + "-old";
+    if (::rename(dir.c_str(), old.c_str()) != 0) return fail();
+    bool in_place = ::rename(fresh.c_str(), dir.c_str()) == 0;
+    if (in_place && ::rename(old.c_str(), fresh.c_str()) == 0) return true;
+    int saved = errno;
+    if (in_place) ::rename(dir.c_str(), fresh.c_str());
+    ::rename(old.c_str(), dir.c_str());
+    errno = saved;
+    return fail();
+}
+
 bool write_file_atomically_at(int folder, const std::string& name, std::string_view bytes, const std::string& shown,
                               std::string* error) {
     auto fail = [&](const std::string& what) {
         if (error) *error = what + ": " + std::strerror(errno);
         return false;
     };
+    // A name of its own for every write, so that two programs (or threads)
+    // saving the same file at once never write into each other's temporary file.
     static std::atomic<unsigned> writes{0};
     std::string temp;
     int fd = -1;

@@ -59,11 +59,8 @@ std::string general(float value, int digits) {
     return buf;
 }
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at the start of `s` and its
-// code point, or 0 when it is not one.
 std::size_t utf8_sequence(std::string_view s, char32_t& code) {
+    if (s.empty()) return 0;
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
     unsigned char b = byte(0);
     std::size_t length = b < 0x80 ? 1 : (b & 0xe0) == 0xc0 ? 2 : (b & 0xf0) == 0xe0 ? 3 : (b & 0xf8) == 0xf0 ? 4 : 0;
@@ -77,6 +74,8 @@ std::size_t utf8_sequence(std::string_view s, char32_t& code) {
     if (code < kLeast[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return 0;
     return length;
 }
+
+namespace {
 
 bool needs_escape(char32_t c) {
     return c < 0x20 || (c >= 0x7f && c <= 0x9f) || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/atomic_file.h"
+#include "platform/format.h"
 #include "platform/recordings.h"
 #include "platform/regular_file.h"
 #include "platform/voice.h"
@@ -11,14 +12,12 @@ namespace kc {
 
 namespace {
 
-bool valid_utf8(const std::string& s) {
-    for (std::size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) return false;
-        for (int k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
-        i += extra + 1;
+bool valid_utf8(std::string_view s) {
+    char32_t code = 0;
+    while (!s.empty()) {
+        std::size_t length = utf8_sequence(s, code);
+        if (length == 0) return false;
+        s.remove_prefix(length);
     }
     return true;
 }
@@ -154,26 +153,26 @@ std::string import_pack(const std::filesystem::path& archive, const std::filesys
     auto entries = read_tar(*bytes, &why);
     if (!entries) return refuse(why);
     if (std::string problem = check_pack_entries(*entries, code); !problem.empty()) return refuse(problem);
-    // Written whole into a folder of its own, then swapped for the old one.
+    // Written whole into a folder of its own, then exchanged for the old one
+    // at once, so that a kill at any moment leaves one pack or the other.
     std::error_code ec;
-    const fs::path incoming = lang_dir / ("." + code + ".incoming"), old = lang_dir / ("." + code + ".old");
+    const fs::path incoming = lang_dir / ("." + code + ".incoming");
     fs::remove_all(incoming, ec);
     for (const auto& [name, data] : *entries) {
         fs::path file = incoming / name.substr(code.size() + 1);
         fs::create_directories(file.parent_path(), ec);
-        if (!write_file_atomically(file, std::string(data), &why)) {
+        if (!write_file_atomically(file, data, &why)) {
             fs::remove_all(incoming, ec);
             return refuse(why);
         }
     }
-    fs::remove_all(old, ec);
-    if (fs::exists(lang_dir / code)) fs::rename(lang_dir / code, old, ec);
-    fs::rename(incoming, lang_dir / code, ec);
-    if (ec) {
+    sync_folder(incoming);
+    if (!exchange_folders(incoming, lang_dir / code, &why)) {
         fs::remove_all(incoming, ec);
-        return refuse("cannot put it in " + (lang_dir / code).string() + ": " + ec.message());
+        return refuse(why);
     }
-    fs::remove_all(old, ec);
+    sync_folder(lang_dir);
+    fs::remove_all(incoming, ec);  // the old pack
     return code;
 }
 

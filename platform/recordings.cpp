@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/atomic_file.h"
+#include "platform/language_pack.h"
 #include "platform/regular_file.h"
 
 namespace kc {
@@ -338,41 +339,17 @@ bool link_tree(const fs::path& from, const fs::path& to, std::string* error) {
     return !ec;
 }
 
-// `fresh` takes the place of `dir` at once; `fresh` then holds the old folder.
-bool exchange_folders(const fs::path& fresh, const fs::path& dir, std::string* error) {
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(dir, ec))) {
-        if (::rename(fresh.c_str(), dir.c_str()) == 0) return true;
-    } else {
-#ifdef RENAME_EXCHANGE
-        if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, dir.c_str(), RENAME_EXCHANGE) == 0) return true;
-        if (errno != EINVAL && errno != ENOSYS) {
-            *error = "cannot put the imported recordings in place of " + dir.string() + ": " + std::strerror(errno);
-            return false;
-        }
-#endif
-        // No exchange on this file system: two renames, the old folder aside for a moment.
-        fs::path old = fresh.string() + "-old";
-        if (::rename(dir.c_str(), old.c_str()) == 0) {
-            if (::rename(fresh.c_str(), dir.c_str()) == 0 && ::rename(old.c_str(), fresh.c_str()) == 0) return true;
-            ::rename(old.c_str(), dir.c_str());
-        }
-    }
-    *error = "cannot put the imported recordings in place of " + dir.string() + ": " + std::strerror(errno);
-    return false;
-}
-
 }  // namespace
 
 namespace {
 
 // A card's voice in a language pack is kept under the language's code
-// ("ur/cards/cow"): the key without it, or the key itself when it has none.
+// ("ur/cards/cow", "pa-arab/cards/cow"): the key without it, or the key
+// itself when its first part is not one code of a language setting.
 std::string without_language(const std::string& key) {
     auto slash = key.find('/');
-    const bool code = slash >= 2 && slash <= 3 &&
-                      std::all_of(key.begin(), key.begin() + long(slash), [](char c) { return c >= 'a' && c <= 'z'; });
-    return code ? key.substr(slash + 1) : key;
+    if (slash == std::string::npos || language_codes(key.substr(0, slash)).size() != 1) return key;
+    return key.substr(slash + 1);
 }
 
 }  // namespace
@@ -420,6 +397,7 @@ bool RecordingStore::stage_folder(StagedImport& out) const {
     const fs::path parent = dir_.has_parent_path() ? dir_.parent_path() : fs::path(".");
     fs::create_directories(parent, ec);
     const std::string prefix = dir_.filename().string() + ".import-";
+    std::lock_guard<std::mutex> lock(stage_mutex_);
     out.open_ = &open_stages_;
     if (open_stages_.fetch_add(1) == 0)
         for (auto& e : fs::directory_iterator(parent, ec))

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -116,6 +117,9 @@ private:
     std::map<std::string, bool> checked_;  // key -> reads; cleared by each change
     // Staged folders alive: while there is one, none beside the store is a killed import's.
     mutable std::atomic<int> open_stages_{0};
+    // Held from the count of staged folders through the sweep to the new
+    // folder, so that one import's sweep never takes another's new folder.
+    mutable std::mutex stage_mutex_;
 };
 
 // The ustar archive of (name, bytes) entries, and its reader. The reader

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/format.h"
 #include "platform/language_pack.h"
 #include "platform/sdl/rw_file.h"
 #include "platform/sdl/sdl_audio.h"
@@ -19,16 +20,15 @@ namespace {
 
 constexpr double kLoudnessBand = 1.0;  // LU either side of the voices' loudness
 
-// The code points of UTF-8 text (already checked when the pack was read).
-std::vector<char32_t> code_points(const std::string& s) {
+// The code points of UTF-8 text (already checked when the pack was read;
+// a byte that is not UTF-8 all the same counts as U+FFFD).
+std::vector<char32_t> code_points(std::string_view s) {
     std::vector<char32_t> out;
-    for (std::size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int extra = c < 0x80 ? 0 : c < 0xe0 ? 1 : c < 0xf0 ? 2 : 3;
-        char32_t cp = extra == 0 ? c : c & (0x3f >> extra);
-        for (int k = 1; k <= extra && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3f);
-        out.push_back(cp);
-        i += extra + 1;
+    while (!s.empty()) {
+        char32_t cp = 0;
+        std::size_t length = utf8_sequence(s, cp);
+        out.push_back(length ? cp : 0xfffd);
+        s.remove_prefix(length ? length : 1);
     }
     return out;
 }

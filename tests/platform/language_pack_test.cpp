@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/recordings.h"
+#include "platform/voice.h"
+
 namespace kc {
 namespace {
 
@@ -55,6 +58,10 @@ TEST_F(LanguagePackTest, ABadLineIsNamedByFileAndLine) {
         {"pack/font comic\n", ":1: pack/font is sans or urdu, not \"comic\""},
         {"cards/cow K\tuh\n", ":1: the word of cards/cow holds a control character"},
         {"#\ncards/cow \xff\xfe\n", ":2: the word of cards/cow is not UTF-8"},
+        {"cards/cow \xc0\xafK\n", ":1: the word of cards/cow is not UTF-8"},          // an overlong "/"
+        {"cards/cow K\xed\xa0\x80\n", ":1: the word of cards/cow is not UTF-8"},      // a surrogate
+        {"cards/cow K\xf4\x90\x80\x80\n", ":1: the word of cards/cow is not UTF-8"},  // past U+10FFFF
+        {"cards/cow Kuh\xd8\n", ":1: the word of cards/cow is not UTF-8"},            // cut short
         {"cards/cow    \n", ":1: no word for cards/cow"},
     };
     for (const Case& c : cases) {
@@ -83,6 +90,29 @@ TEST_F(LanguagePackTest, APackLacksWhatTheEnglishOneHas) {
     EXPECT_EQ(missing_from(*pack, english),
               (std::vector<std::string>{"xx: no sound for cards/cow", "xx: no word for cards/dog",
                                         "xx: no sound for cards/dog", "xx: no word for title/level6"}));
+}
+
+// The first import makes the pack's folder; the next takes the whole old
+// pack's place, a sound it no longer has included, and leaves nothing aside.
+TEST_F(LanguagePackTest, AnImportedPackTakesTheOldOnesPlaceWhole) {
+    const fs::path lang = dir_.parent_path(), archive = lang.parent_path() / (lang.filename().string() + ".tar");
+    fs::remove_all(dir_);
+    const std::string wav = encode_wav(Clip{44100, std::vector<float>(4410, 0.1f)});
+    std::ofstream(archive, std::ios::binary)
+        << make_tar({{"xx/words.txt", "cards/cow Kuh\n"}, {"xx/sounds/cards/cow.wav", wav}});
+    std::string why;
+    ASSERT_EQ(import_pack(archive, lang, &why), "xx") << why;
+    EXPECT_TRUE(fs::exists(dir_ / "sounds/cards/cow.wav"));
+    std::ofstream(archive, std::ios::binary | std::ios::trunc) << make_tar({{"xx/words.txt", "cards/cow Rind\n"}});
+    ASSERT_EQ(import_pack(archive, lang, &why), "xx") << why;
+    fs::remove(archive);
+    auto pack = read_pack(dir_, &why);
+    ASSERT_TRUE(pack) << why;
+    EXPECT_EQ(*pack->word("cards/cow"), "Rind");
+    EXPECT_FALSE(fs::exists(dir_ / "sounds/cards/cow.wav")) << "the old pack's sound went with it";
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(lang)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"xx"});
 }
 
 TEST(LanguageCodes, TheSettingNamesOneOrTwoPackFolders) {

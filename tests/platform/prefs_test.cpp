@@ -210,6 +210,28 @@ TEST(MemoryPrefs, ReadingAKeyAsTheOtherTypeGivesTheDefault) {
     EXPECT_FLOAT_EQ(prefs.get_float("check_ads", 9), 9);
 }
 
+// The file's folder is found through links; a missing folder, or a folder
+// where the file would go, fails with the step and the file named.
+TEST_F(FilePrefsTest, AnAtomicWriteFollowsTheFoldersLinkAndNamesWhatFailed) {
+    fs::create_directories(dir_ / "real");
+    fs::create_directory_symlink(dir_ / "real", dir_ / "link");
+    std::string why;
+    ASSERT_TRUE(write_file_atomically(dir_ / "link" / "a.json", "{}", &why)) << why;
+    std::ifstream in(dir_ / "real" / "a.json");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{}");
+    fs::create_directories(dir_ / "real" / "taken" / "inside");
+    const std::pair<fs::path, std::string> failures[] = {
+        {dir_ / "missing" / "a.json", "create a temporary file beside "},
+        {dir_ / "real" / "taken", "rename a temporary file to "},
+    };
+    for (const auto& [file, step] : failures) {
+        EXPECT_FALSE(write_file_atomically(file, "{}", &why)) << file;
+        EXPECT_TRUE(why.starts_with(step + file.string() + ": ")) << why;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "real"), fs::directory_iterator()), 2)
+        << "a.json and taken, no temporary file left";
+}
+
 // Two programs saving one file at once (a second start of the app does this):
 // every save succeeds and a reader only ever sees one writer's whole text.
 TEST_F(FilePrefsTest, TwoWritersOfOneFileNeverTearIt) {

@@ -212,6 +212,20 @@ TEST_F(Store, AnImportRefusesTheVoiceOfASoundTheSceneHasNot) {
     EXPECT_TRUE(store.keys().empty());
     write(root / "in.tar", make_tar({{"cards/goat.wav", good}, {"urdu/00_alif.wav", good}}));
     EXPECT_EQ(store.import_from(root / "in.tar", &playable), 2);
+    // A voice under a language's code is the voice of the key after it; a
+    // first part that is no one code leaves the key as it is.
+    for (const char* key :
+         {"Ur/cards/goat", "en+ur/cards/goat", "abcdefghijklmnopqrstu/cards/goat", "ur/cards/nobody"}) {
+        errors.clear();
+        write(root / "in.tar", make_tar({{std::string(key) + ".wav", good}}));
+        EXPECT_EQ(store.import_from(root / "in.tar", &playable), -1) << key;
+        ASSERT_EQ(errors.size(), 1u) << key;
+    }
+    store.keep("pa-arab/cards/goat", sine(300, 0.2, 0.5, 44100));
+    ASSERT_TRUE(store.export_to(root / "all.tar"));
+    auto other = open("other");
+    EXPECT_EQ(other.import_from(root / "all.tar", &playable), 3);
+    EXPECT_EQ(other.keys(), (std::vector<std::string>{"cards/goat", "pa-arab/cards/goat", "urdu/00_alif"}));
 }
 
 // A folder swapped for a link while recordings are kept: the writes go to
@@ -304,6 +318,29 @@ TEST_F(Store, AnImportStagedOnAnotherThreadKeepsWhatWasKeptMeanwhile) {
     std::ifstream in(root / "recordings/cards/n0.wav", std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), entries[0].second) << "the archive's replaces";
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// Two imports staged at once on one store: the first's sweep of a killed
+// import's folders never takes the other's new one, so both go in.
+TEST_F(Store, TwoImportsStagedAtOnceBothKeepTheirFolders) {
+    write(root / "a.tar", make_tar({{"cards/goat.wav", encode_wav(sine(300, 0.2, 0.1, 16000))}}));
+    write(root / "b.tar", make_tar({{"cards/cat.wav", encode_wav(sine(200, 0.2, 0.1, 16000))}}));
+    auto store = open();
+    for (int round = 0; round < 100; ++round) {
+        StagedImport a, b;
+        std::atomic<int> ready{0};
+        auto stage = [&](StagedImport& out, const char* tar) {
+            ++ready;
+            while (ready < 2) std::this_thread::yield();
+            out = store.stage_import(root / tar, nullptr);
+        };
+        std::thread first(stage, std::ref(a), "a.tar"), second(stage, std::ref(b), "b.tar");
+        first.join();
+        second.join();
+        ASSERT_EQ(store.finish_import(std::move(a)), 1) << "round " << round << ": " << errors.back();
+        ASSERT_EQ(store.finish_import(std::move(b)), 1) << "round " << round << ": " << errors.back();
+    }
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{"cards/cat", "cards/goat"}));
 }
 
 // An import stopped half-way (the program closing), or staged and never put
