@@ -89,22 +89,6 @@ namespace {
 // Streamed music is read as it plays: four hours at 128 kbit/s.
 constexpr std::size_t kMaxStreamedFileBytes = 256u << 20;
 
-std::string too_long(double seconds, double bound) {
-    return seconds_text(seconds) + " long, more than the " + seconds_text(bound) + " allowed";
-}
-
-// The length of the sound `in` holds, when it can be learnt and is within
-// `bound` seconds; else nullopt with why, and `in` closed.
-std::optional<double> length_within(SDL_RWops* in, double bound, std::string* why) {
-    auto seconds = sound_seconds(in, why);
-    if (seconds && *seconds > bound) {
-        *why = too_long(*seconds, bound);
-        seconds.reset();
-    }
-    if (!seconds) SDL_RWclose(in);
-    return seconds;
-}
-
 }  // namespace
 
 SdlAudio::Held& SdlAudio::held(const std::string& file, bool music) {
