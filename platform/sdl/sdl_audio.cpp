@@ -115,15 +115,19 @@ SdlAudio::Held& SdlAudio::held(const std::string& file, bool music) {
     return h;
 }
 
+bool SdlAudio::sounding(const Mix_Chunk* c) const {
+    for (int ch = 0; ch < allocated_; ++ch)
+        if (Mix_Playing(ch) && Mix_GetChunk(ch) == c) return true;
+    return false;
+}
+
 void SdlAudio::trim_chunks(const Mix_Chunk* keep) {
     while (chunk_bytes_ > kSoundBudget) {
         auto oldest = chunks_.end();
         for (auto it = chunks_.begin(); it != chunks_.end(); ++it) {
             Mix_Chunk* c = it->second.chunk;
             if (!c || c == keep) continue;
-            bool busy = false;
-            for (int ch = 0; ch < allocated_ && !busy; ++ch) busy = Mix_Playing(ch) && Mix_GetChunk(ch) == c;
-            if (!busy && (oldest == chunks_.end() || it->second.played < oldest->second.played)) oldest = it;
+            if (!sounding(c) && (oldest == chunks_.end() || it->second.played < oldest->second.played)) oldest = it;
         }
         if (oldest == chunks_.end()) return;
         chunk_bytes_ -= oldest->second.chunk->alen;
@@ -242,6 +246,16 @@ bool SdlAudio::decode_ahead() {
 }
 
 Mix_Chunk* SdlAudio::joined(const AudioChannel& channel, const std::string& bytes) {
+    // The budget does not count joined sounds (a third of a megabyte each), so
+    // those of the other channels go once they are no longer playing.
+    for (auto it = joined_.begin(); it != joined_.end();) {
+        if (it->first == &channel || sounding(it->second)) {
+            ++it;
+            continue;
+        }
+        if (it->second) Mix_FreeChunk(it->second);
+        it = joined_.erase(it);
+    }
     Mix_Chunk*& held = joined_[&channel];
     if (held) Mix_FreeChunk(held);  // it could only be playing on this channel, which now says the new one
     held = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));

@@ -35,6 +35,7 @@ namespace fs = std::filesystem;
 const std::string kContent = KIDCARDS_CONTENT_DIR;
 const std::string kMusic = kContent + "/sounds/music/loop.ogg";  // 24 s
 const std::string kWord = kContent + "/sounds/cards/aeroplane.ogg";
+const std::string kUrduWord = kContent + "/lang/ur/sounds/cards/aeroplane.ogg";
 
 std::string read_file(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -344,6 +345,34 @@ TEST_F(SoundFiles, TheShippedMusicSoundsHeldAndStreamed) {
         auto pcm = speakers();
         EXPECT_GT(loudest(pcm, 0, pcm.size()), 3000);
     }
+}
+
+// With two card languages each card says a sound joined from both voices,
+// which the budget does not count: a channel's is let go when another plays
+// after it has stopped. Each holds two SDL allocations (the chunk and its
+// samples), and the voices decoded stay held throughout.
+TEST_F(SoundFiles, OnlyTheJoinedSoundsStillPlayingAreKept) {
+    auto both = [&](bool loop) -> const AudioChannel& {
+        const AudioChannel& c = channel(kWord, loop);
+        sounds.back()->set_voices({{"cards/aeroplane", kWord}, {"ur/cards/aeroplane", kUrduWord}});
+        return c;
+    };
+    const AudioChannel& looping = both(true);
+    audio->play(looping, dir.string());
+    const AudioChannel& first = both(false);
+    audio->play(first, dir.string());
+    audio->stop(first);
+    const int two_held = SDL_GetNumAllocations();
+    for (int i = 0; i < 3; ++i) {
+        const AudioChannel& card = both(false);
+        audio->play(card, dir.string());
+        audio->stop(card);
+    }
+    EXPECT_EQ(SDL_GetNumAllocations(), two_held) << "the looping one's and the last card's";
+    EXPECT_EQ(Mix_Playing(-1), 1) << "the looping one plays on";
+    audio->stop(looping);
+    audio->play(both(false), dir.string());
+    EXPECT_EQ(SDL_GetNumAllocations(), two_held - 2) << "the one playing alone";
 }
 
 // Through the window: a level pauses the streamed music, its home button
