@@ -230,10 +230,13 @@ void SdlAudio::queue_neighbours(const AudioChannel& channel, const std::string& 
     for (auto i : {at - 1, at + 1}) {  // the next one is decoded first
         if (i < 0 || i >= std::ssize(siblings)) continue;
         const AudioChannel* next = siblings[std::size_t(i)]->audio.get();
-        if (!next || !next->clip || next->loop || (recordings && recordings->has(next->clip->name()))) continue;
-        const std::string& file = next->clip->file();
-        std::string path = file.starts_with('/') ? file : base_dir + "/" + file;
-        if (!chunks_.contains(path) && !content_pending(path)) ahead_.push_back(std::move(path));
+        if (!next || !next->clip || next->loop) continue;
+        for (const Sound::Voice& part : next->clip->voices()) {  // the card language's, as play() says them
+            if (recordings && recordings->has(part.recording_key)) continue;
+            const std::string& file = part.file;
+            std::string path = file.starts_with('/') ? file : base_dir + "/" + file;
+            if (!chunks_.contains(path) && !content_pending(path)) ahead_.push_back(std::move(path));
+        }
     }
 }
 
