@@ -44,8 +44,9 @@ const LanguagePack* cardLanguage::pack(const std::string& code) {
     if (added) {
         std::string why;
         std::error_code ec;
-        for (const auto& dir : lang_dirs())
-            if (!it->second && (std::filesystem::exists(dir / code, ec) || dir == lang_dirs().back()))
+        const auto dirs = lang_dirs();
+        for (const auto& dir : dirs)
+            if (!it->second && (std::filesystem::exists(dir / code, ec) || dir == dirs.back()))
                 it->second = read_pack(dir / code, &why);
         if (!it->second) ctx().log_error("cannot read the language pack " + code + ": " + why);
     }

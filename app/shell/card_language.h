@@ -48,7 +48,6 @@ private:
 
     std::vector<std::string> english_;  // the texts as the scene set them
     std::vector<std::string> key_list_;
-    std::map<std::string, std::string> original_files_;
     std::map<std::string, std::optional<LanguagePack>> packs_;
     std::set<std::string> reported_;
     std::string shown_ = "en";

@@ -38,14 +38,7 @@ std::vector<char32_t> code_points(std::string_view s) {
 std::optional<Clip> decode(const std::filesystem::path& file, std::string* why) {
     SDL_RWops* in = open_content_rw(file.string(), why, kMaxSoundFileBytes);
     if (!in) return std::nullopt;
-    const double most = SoundBounds{}.sound;
-    std::optional<double> seconds = sound_seconds(in, why);
-    if (seconds && *seconds > most)
-        *why = seconds_text(*seconds) + " long, more than the " + seconds_text(most) + " allowed";
-    if (!seconds || *seconds > most) {
-        SDL_RWclose(in);
-        return std::nullopt;
-    }
+    if (!length_within(in, SoundBounds{}.sound, why)) return std::nullopt;
     Mix_Chunk* chunk = Mix_LoadWAV_RW(in, 1);
     if (!chunk) {
         *why = Mix_GetError();

@@ -89,22 +89,6 @@ namespace {
 // Streamed music is read as it plays: four hours at 128 kbit/s.
 constexpr std::size_t kMaxStreamedFileBytes = 256u << 20;
 
-std::string too_long(double seconds, double bound) {
-    return seconds_text(seconds) + " long, more than the " + seconds_text(bound) + " allowed";
-}
-
-// The length of the sound `in` holds, when it can be learnt and is within
-// `bound` seconds; else nullopt with why, and `in` closed.
-std::optional<double> length_within(SDL_RWops* in, double bound, std::string* why) {
-    auto seconds = sound_seconds(in, why);
-    if (seconds && *seconds > bound) {
-        *why = too_long(*seconds, bound);
-        seconds.reset();
-    }
-    if (!seconds) SDL_RWclose(in);
-    return seconds;
-}
-
 }  // namespace
 
 SdlAudio::Held& SdlAudio::held(const std::string& file, bool music) {
@@ -131,15 +115,19 @@ SdlAudio::Held& SdlAudio::held(const std::string& file, bool music) {
     return h;
 }
 
+bool SdlAudio::sounding(const Mix_Chunk* c) const {
+    for (int ch = 0; ch < allocated_; ++ch)
+        if (Mix_Playing(ch) && Mix_GetChunk(ch) == c) return true;
+    return false;
+}
+
 void SdlAudio::trim_chunks(const Mix_Chunk* keep) {
     while (chunk_bytes_ > kSoundBudget) {
         auto oldest = chunks_.end();
         for (auto it = chunks_.begin(); it != chunks_.end(); ++it) {
             Mix_Chunk* c = it->second.chunk;
             if (!c || c == keep) continue;
-            bool busy = false;
-            for (int ch = 0; ch < allocated_ && !busy; ++ch) busy = Mix_Playing(ch) && Mix_GetChunk(ch) == c;
-            if (!busy && (oldest == chunks_.end() || it->second.played < oldest->second.played)) oldest = it;
+            if (!sounding(c) && (oldest == chunks_.end() || it->second.played < oldest->second.played)) oldest = it;
         }
         if (oldest == chunks_.end()) return;
         chunk_bytes_ -= oldest->second.chunk->alen;
@@ -242,10 +230,13 @@ void SdlAudio::queue_neighbours(const AudioChannel& channel, const std::string& 
     for (auto i : {at - 1, at + 1}) {  // the next one is decoded first
         if (i < 0 || i >= std::ssize(siblings)) continue;
         const AudioChannel* next = siblings[std::size_t(i)]->audio.get();
-        if (!next || !next->clip || next->loop || (recordings && recordings->has(next->clip->name()))) continue;
-        const std::string& file = next->clip->file();
-        std::string path = file.starts_with('/') ? file : base_dir + "/" + file;
-        if (!chunks_.contains(path) && !content_pending(path)) ahead_.push_back(std::move(path));
+        if (!next || !next->clip || next->loop) continue;
+        for (const Sound::Voice& part : next->clip->voices()) {  // the card language's, as play() says them
+            if (recordings && recordings->has(part.recording_key)) continue;
+            const std::string& file = part.file;
+            std::string path = file.starts_with('/') ? file : base_dir + "/" + file;
+            if (!chunks_.contains(path) && !content_pending(path)) ahead_.push_back(std::move(path));
+        }
     }
 }
 
@@ -258,6 +249,16 @@ bool SdlAudio::decode_ahead() {
 }
 
 Mix_Chunk* SdlAudio::joined(const AudioChannel& channel, const std::string& bytes) {
+    // The budget does not count joined sounds (a third of a megabyte each), so
+    // those of the other channels go once they are no longer playing.
+    for (auto it = joined_.begin(); it != joined_.end();) {
+        if (it->first == &channel || sounding(it->second)) {
+            ++it;
+            continue;
+        }
+        if (it->second) Mix_FreeChunk(it->second);
+        it = joined_.erase(it);
+    }
     Mix_Chunk*& held = joined_[&channel];
     if (held) Mix_FreeChunk(held);  // it could only be playing on this channel, which now says the new one
     held = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));

@@ -133,6 +133,8 @@ private:
         std::uint64_t played = 0;
     };
     void trim_chunks(const Mix_Chunk* keep);
+    // Whether a mixer channel is playing `c` (or paused in it).
+    bool sounding(const Mix_Chunk* c) const;
     // 3 MB of mono 44.1 kHz sound: the 24 s of music and 11 s of voices
     // (a level's cards say a second or two each).
     static constexpr std::size_t kSoundBudget = 3 << 20;

@@ -139,4 +139,18 @@ std::string seconds_text(double seconds) {
     return text;
 }
 
+std::string too_long(double seconds, double bound) {
+    return seconds_text(seconds) + " long, more than the " + seconds_text(bound) + " allowed";
+}
+
+std::optional<double> length_within(SDL_RWops* in, double bound, std::string* why) {
+    auto seconds = sound_seconds(in, why);
+    if (seconds && *seconds > bound) {
+        *why = too_long(*seconds, bound);
+        seconds.reset();
+    }
+    if (!seconds) SDL_RWclose(in);
+    return seconds;
+}
+
 }  // namespace kc

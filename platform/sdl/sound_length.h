@@ -28,4 +28,11 @@ std::optional<double> sound_seconds(SDL_RWops* in, std::string* why, std::size_t
 // Seconds as the error lines give them, to the hundredth: "61 s", "10800 s", "60.25 s".
 std::string seconds_text(double seconds);
 
+// "61 s long, more than the 60 s allowed".
+std::string too_long(double seconds, double bound);
+
+// The length of the sound `in` holds, when it can be learnt and is within
+// `bound` seconds; else nullopt with why, and `in` closed.
+std::optional<double> length_within(SDL_RWops* in, double bound, std::string* why);
+
 }  // namespace kc

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -35,6 +36,7 @@ namespace fs = std::filesystem;
 const std::string kContent = KIDCARDS_CONTENT_DIR;
 const std::string kMusic = kContent + "/sounds/music/loop.ogg";  // 24 s
 const std::string kWord = kContent + "/sounds/cards/aeroplane.ogg";
+const std::string kUrduWord = kContent + "/lang/ur/sounds/cards/aeroplane.ogg";
 
 std::string read_file(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -343,6 +345,92 @@ TEST_F(SoundFiles, TheShippedMusicSoundsHeldAndStreamed) {
         audio.reset();
         auto pcm = speakers();
         EXPECT_GT(loudest(pcm, 0, pcm.size()), 3000);
+    }
+}
+
+// With two card languages each card says a sound joined from both voices,
+// which the budget does not count: a channel's is let go when another plays
+// after it has stopped. Each holds two SDL allocations (the chunk and its
+// samples), and the voices decoded stay held throughout.
+TEST_F(SoundFiles, OnlyTheJoinedSoundsStillPlayingAreKept) {
+    auto both = [&](bool loop) -> const AudioChannel& {
+        const AudioChannel& c = channel(kWord, loop);
+        sounds.back()->set_voices({{"cards/aeroplane", kWord}, {"ur/cards/aeroplane", kUrduWord}});
+        return c;
+    };
+    const AudioChannel& looping = both(true);
+    audio->play(looping, dir.string());
+    const AudioChannel& first = both(false);
+    audio->play(first, dir.string());
+    audio->stop(first);
+    const int two_held = SDL_GetNumAllocations();
+    for (int i = 0; i < 3; ++i) {
+        const AudioChannel& card = both(false);
+        audio->play(card, dir.string());
+        audio->stop(card);
+    }
+    EXPECT_EQ(SDL_GetNumAllocations(), two_held) << "the looping one's and the last card's";
+    EXPECT_EQ(Mix_Playing(-1), 1) << "the looping one plays on";
+    audio->stop(looping);
+    audio->play(both(false), dir.string());
+    EXPECT_EQ(SDL_GetNumAllocations(), two_held - 2) << "the one playing alone";
+}
+
+// The card beside the one played is decoded ahead in the voices it will say:
+// the card language's files, less those a grown-up has recorded under their
+// language's key. The files are not there, so each decoding says its file.
+TEST_F(SoundFiles, TheNextCardIsDecodedAheadInItsCardLanguages) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> codes;  // empty: English as shipped, no voices chosen
+        const char* recorded;            // the language whose recording there is, or none
+        std::vector<const char*> decoded;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"English",                {},           nullptr, {"en"}},
+        {"English, recorded",      {},           "en",    {}},
+        {"Urdu",                   {"ur"},       nullptr, {"ur"}},
+        {"Urdu, recorded",         {"ur"},       "ur",    {}},
+        {"both",                   {"en", "ur"}, nullptr, {"en", "ur"}},
+        {"both, Urdu recorded",    {"en", "ur"}, "ur",    {"en"}},
+        {"both, English recorded", {"en", "ur"}, "en",    {"ur"}},
+    };
+    // clang-format on
+    RecordingStore store(
+        dir / "recordings", [](const std::string&) {}, [](const std::string&) {});
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string key = "cards/word" + std::to_string(i);
+        auto file_in = [&](const std::string& code) { return (dir / (code + std::to_string(i) + ".ogg")).string(); };
+        auto key_in = [&](const std::string& code) { return code == "en" ? key : code + "/" + key; };
+        if (c.recorded) {
+            ASSERT_TRUE(store.keep(key_in(c.recorded), Clip{44100, std::vector<float>(4410, 0.1f)}));
+        }
+        // A card saying the shipped word, and the one after it.
+        Node* pair = scene.add_node(scene.root(), "pair" + std::to_string(i));
+        sounds.push_back(std::make_unique<Sound>("cards/aeroplane", kWord));
+        sounds.push_back(std::make_unique<Sound>(key, file_in("en")));
+        std::vector<Sound::Voice> voices;
+        for (const char* code : c.codes) voices.push_back({key_in(code), file_in(code)});
+        if (!voices.empty()) sounds.back()->set_voices(voices);
+        for (const Sound* sound : {sounds.end()[-2].get(), sounds.end()[-1].get()}) {
+            Node* card = scene.add_node(*pair, sound == sounds.back().get() ? "next" : "said");
+            card->audio = std::make_unique<AudioChannel>(*card);
+            card->audio->clip = sound;
+        }
+        const AudioChannel& played = *pair->children().front()->audio;
+        audio->play(played, dir.string(), &store);
+        testing::internal::CaptureStderr();
+        while (audio->decode_ahead()) {}
+        const std::string lines = testing::internal::GetCapturedStderr();
+        for (const char* code : {"en", "ur"}) {
+            const bool expected = std::find(c.decoded.begin(), c.decoded.end(), std::string(code)) != c.decoded.end();
+            EXPECT_EQ(lines.find("cannot load sound " + file_in(code)) != std::string::npos, expected)
+                << code << ": " << lines;
+        }
+        audio->stop(played);
     }
 }
 
