@@ -210,6 +210,7 @@ struct SdlApp::Impl {
 SdlApp::Impl::Impl(const SdlOptions& o, const std::string& content, const ClassRegistry& classes, Engine::Setup setup,
                    const SdlHost& h)
     : options(o), host(h), content_dir(content), log(o.log_level) {
+    map_large_blocks_apart();
     if (options.scene_file.empty()) options.scene_file = content_dir + "/scene.json";
     audio = std::make_unique<SdlAudio>(log, options.mute);
     ads = std::make_unique<AdView>(
