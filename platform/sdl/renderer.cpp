@@ -54,6 +54,34 @@ Face face_of(const TextStyle& style) {
     return style.font == "urdu" ? Face::urdu : style.font == "bold" ? Face::sans_bold : Face::sans;
 }
 
+// The columns of a rendered text that hold letters, from the first to the
+// last (`first` says where they start): SDL_ttf renders a line of a wrapped
+// text as wide as the box, mostly clear. The surface itself when it is all
+// letters, or null.
+SDL_Surface* ink_columns(SDL_Surface* text, int& first) {
+    first = 0;
+    if (SDL_LockSurface(text) != 0) return text;
+    int x0 = text->w, x1 = 0;
+    const Uint32 alpha = text->format->Amask;
+    for (int y = 0; y < text->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(text->pixels) + y * text->pitch);
+        for (int x = 0; x < x0; ++x)
+            if (row[x] & alpha) x0 = x;
+        for (int x = text->w - 1; x >= std::max(x1, x0); --x)
+            if (row[x] & alpha) x1 = x + 1;
+    }
+    SDL_UnlockSurface(text);
+    if (x1 <= x0) return nullptr;
+    if (x0 == 0 && x1 == text->w) return text;
+    SDL_Surface* ink = SDL_CreateRGBSurfaceWithFormat(0, x1 - x0, text->h, 32, text->format->format);
+    if (!ink) return text;
+    SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_NONE);
+    SDL_Rect from{x0, 0, x1 - x0, text->h};
+    SDL_BlitSurface(text, &from, ink, nullptr);
+    first = x0;
+    return ink;
+}
+
 Box place_text(const TextStyle& style, const Box& win, int text_w, int text_h) {
     if (text_w <= 0 || text_h <= 0) return Box{win.x, win.y, 0, 0};
     float s = std::min({1.f, win.w / float(text_w), win.h / float(text_h)});  // shrink what does not fit
@@ -245,7 +273,7 @@ void SceneRenderer::trim_texts() {
                 (oldest == texts_.end() || it->second.drawn < oldest->second.drawn))
                 oldest = it;
         if (oldest == texts_.end()) return;
-        text_bytes_ -= std::size_t(oldest->second.w) * std::size_t(oldest->second.h) * 4;
+        text_bytes_ -= oldest->second.bytes();
         SDL_DestroyTexture(oldest->second.texture);
         texts_.erase(oldest);
     }
@@ -483,13 +511,15 @@ bool SceneRenderer::decode_ahead(const std::vector<Placed>& placed, const std::s
         if (beside == seen->second.beside.end()) continue;
         for (const std::string& file : beside->second) ahead.push_back(Ahead{placed[i].node, placed[i].box, file});
     }
+    const std::size_t own = ahead.size();
     if (!placed.empty()) {
         const Node* root = placed.front().node;
         while (root->parent()) root = root->parent();
         auto shared = shared_by_hidden_screens(*root);
         ahead.insert(ahead.end(), shared.begin(), shared.end());
     }
-    for (const Ahead& a : ahead) {
+    for (std::size_t i = 0; i < ahead.size(); ++i) {
+        const Ahead& a = ahead[i];
         const Node& n = *a.node;
         if (!n.image || !n.image->picture() || a.box.w <= 0 || a.box.h <= 0) continue;
         std::string path = a.file.empty() ? picture_path(*n.image->picture(), base_dir) : a.file;
@@ -501,7 +531,9 @@ bool SceneRenderer::decode_ahead(const std::vector<Placed>& placed, const std::s
             it->second.drawn = frame_;
             continue;
         }
-        if (!fits_beside_kept(std::size_t(w) * std::size_t(h) * 4)) continue;
+        const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
+        if (i >= own && bytes > shared_ahead_bytes()) continue;
+        if (!fits_beside_kept(bytes)) continue;
         picture_texture(path, a.box, n.image->preserve_aspect, dest);
         release_free_memory();
         decoded_ = false;
@@ -573,7 +605,8 @@ void SceneRenderer::draw_text(const TextStyle& style, const Box& box) {
     const TextTexture* t = text_texture(style, pixels, wrap);
     if (!t) return;
     Box at = place_text(style, letterbox_.to_window(box), t->w, t->h);
-    SDL_FRect r{at.x, at.y, at.w, at.h};
+    const float k = at.w / float(t->w);
+    SDL_FRect r{at.x + float(t->ink_x) * k, at.y, float(t->ink_w) * k, at.h};
     SDL_RenderCopyF(renderer_, t->texture, nullptr, &r);
 }
 
@@ -596,10 +629,13 @@ const SceneRenderer::TextTexture* SceneRenderer::text_texture(const TextStyle& s
         log_->error("cannot draw the text \"" + style.value + "\": " + TTF_GetError());
         return nullptr;
     }
-    out.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     out.w = surface->w;
     out.h = surface->h;
-    if (out.texture) text_bytes_ += std::size_t(out.w) * std::size_t(out.h) * 4;
+    SDL_Surface* ink = ink_columns(surface, out.ink_x);
+    out.ink_w = ink ? ink->w : 0;
+    out.texture = ink ? SDL_CreateTextureFromSurface(renderer_, ink) : nullptr;
+    if (out.texture) text_bytes_ += out.bytes();
+    if (ink != surface) SDL_FreeSurface(ink);
     SDL_FreeSurface(surface);
     return out.texture ? &out : nullptr;
 }

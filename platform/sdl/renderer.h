@@ -95,7 +95,9 @@ public:
 private:
     struct TextTexture {
         SDL_Texture* texture = nullptr;
-        int w = 0, h = 0;
+        int w = 0, h = 0;          // the rendered text, placed in its box
+        int ink_x = 0, ink_w = 0;  // the columns with letters in them: all the texture holds
+        std::size_t bytes() const { return std::size_t(ink_w) * std::size_t(h) * 4; }
         std::uint64_t drawn = 0;  // the frame that last drew it
     };
     void clear(bool covered);
@@ -166,6 +168,10 @@ private:
     static constexpr std::size_t kPictureScreens = 4;
     std::size_t picture_budget() const { return kPictureScreens * screen_bytes_; }
     std::size_t text_budget() const { return screen_bytes_ / 2; }
+    // The largest picture that hidden screens share to decode ahead: their
+    // arrows and buttons, not a card's skin, which would stay in memory for
+    // as long as the menu is shown.
+    std::size_t shared_ahead_bytes() const { return screen_bytes_ / 16; }
     std::size_t screen_bytes_ = 1280 * 720 * 4;  // the design area's window pixels
     std::size_t text_bytes_ = 0;
     // For each node whose picture the app changes (a level's skin, which

@@ -105,7 +105,9 @@ TEST_F(DecodeAhead, TheSkinAndArrowsEveryLevelOpensWithAreDecodedWhileTheMenuWai
     draw();
     work_ahead();
     const std::size_t warm = tap("menu/levels/level6");
-    // the backdrop, frame and ornament of the first card, the next and home arrows
+    // the small pictures every level opens with (the first card's ornament,
+    // the arrows, home); not the card's backdrop and frame, which held ahead
+    // would take 2 MB for as long as the menu is shown
     EXPECT_LE(warm + 5, cold);
 }
 
