@@ -13,6 +13,7 @@
 #include "platform/sdl/release_memory.h"
 #include "platform/sdl/rw_file.h"
 #include "platform/sdl/sound_length.h"
+#include "platform/sdl/vorbis_chunk.h"
 
 namespace kc {
 
@@ -104,13 +105,13 @@ SdlAudio::Held& SdlAudio::held(const std::string& file, bool music) {
         if (!h.music) log_->error("cannot load sound " + file + ": " + Mix_GetError());
         return h;
     }
-    if (seconds && !(h.chunk = Mix_LoadWAV_RW(in, 1))) why = Mix_GetError();
+    if (seconds) h.chunk = load_chunk(in, &why);
     if (!h.chunk) {
         log_->error("cannot load sound " + file + ": " + why);
         return h;
     }
     chunk_bytes_ += h.chunk->alen;
-    release_free_memory();  // the decoder's pieces, as large again as the sound
+    release_free_memory();  // the decoder's pieces
     trim_chunks(h.chunk);
     return h;
 }

@@ -1,0 +1,26 @@
+// An Ogg Vorbis sound decoded whole into a mixer chunk in the device's
+// format. SDL_mixer collects such a sound in pieces and then copies them
+// into one buffer, so for a moment it holds the sound twice (24 s of music:
+// 2 MB more at the start); here the buffer is sized once from the stream's
+// own length and filled as it is decoded.
+#pragma once
+
+#include <SDL_mixer.h>
+
+#include <string>
+
+namespace kc {
+
+// Whether this build decodes Vorbis itself (the browser's leaves it to SDL_mixer).
+bool decodes_vorbis();
+
+// The sound in `in` (read from its current place, and closed) as a chunk
+// for the open device, or null with the reason in `why`. What is not one
+// Vorbis stream (chained streams, another codec) is left to SDL_mixer:
+// null with `*why` empty, `in` left open and where it was.
+Mix_Chunk* load_vorbis_chunk(SDL_RWops* in, std::string* why);
+
+// The chunk SDL_mixer decodes from `in` (closed), or the one above for Ogg Vorbis.
+Mix_Chunk* load_chunk(SDL_RWops* in, std::string* why);
+
+}  // namespace kc
