@@ -43,7 +43,8 @@ protected:
 };
 
 TEST_F(VorbisChunk, HoldsTheSamplesSdlMixerDecodesAtTheDevicesRate) {
-    for (const char* file : {"sounds/cards/buffalo.ogg", "sounds/music/loop.ogg", "lang/ur/sounds/cards/aeroplane.ogg"}) {
+    for (const char* file :
+         {"sounds/cards/buffalo.ogg", "sounds/music/loop.ogg", "lang/ur/sounds/cards/aeroplane.ogg"}) {
         SCOPED_TRACE(file);
         const std::string path = kContent + "/" + file;
         std::string why;
@@ -56,7 +57,8 @@ TEST_F(VorbisChunk, HoldsTheSamplesSdlMixerDecodesAtTheDevicesRate) {
         const auto* a = reinterpret_cast<const std::int16_t*>(ours->abuf);
         const auto* b = reinterpret_cast<const std::int16_t*>(theirs->abuf);
         int worst = 0;
-        for (Uint32 i = 0; i < std::min(ours->alen, theirs->alen) / 2; ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+        for (Uint32 i = 0; i < std::min(ours->alen, theirs->alen) / 2; ++i)
+            worst = std::max(worst, std::abs(a[i] - b[i]));
         EXPECT_LE(worst, 2);
         Mix_FreeChunk(ours);
         Mix_FreeChunk(theirs);
