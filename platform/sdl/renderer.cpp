@@ -60,7 +60,7 @@ Face face_of(const TextStyle& style) {
 // letters, or null.
 SDL_Surface* ink_columns(SDL_Surface* text, int& first) {
     first = 0;
-    if (SDL_LockSurface(text) != 0) return text;
+    if (text->format->BytesPerPixel != 4 || !text->format->Amask || SDL_LockSurface(text) != 0) return text;
     int x0 = text->w, x1 = 0;
     const Uint32 alpha = text->format->Amask;
     for (int y = 0; y < text->h; ++y) {

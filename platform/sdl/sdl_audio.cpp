@@ -262,15 +262,10 @@ Mix_Chunk* SdlAudio::joined(const AudioChannel& channel, const std::string& byte
     }
     Mix_Chunk*& held = joined_[&channel];
     if (held) Mix_FreeChunk(held);  // it could only be playing on this channel, which now says the new one
-    held = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
-    Uint8* buffer = held ? static_cast<Uint8*>(SDL_malloc(bytes.size())) : nullptr;
-    if (!buffer) {
-        SDL_free(held);
-        held = nullptr;
-        return nullptr;
-    }
-    std::memcpy(buffer, bytes.data(), bytes.size());
-    *held = Mix_Chunk{1, buffer, static_cast<Uint32>(bytes.size()), MIX_MAX_VOLUME};
+    auto* buffer = static_cast<Uint8*>(SDL_malloc(bytes.size()));
+    if (buffer) std::memcpy(buffer, bytes.data(), bytes.size());
+    held = buffer ? chunk_owning(buffer, static_cast<Uint32>(bytes.size())) : nullptr;
+    if (!held) SDL_free(buffer);
     return held;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/sdl/vorbis_chunk.h"
 
 #include <cstring>
-#include <utility>
 
 #if defined(KIDCARDS_VORBISFILE)
 #include <vorbis/vorbisfile.h>
@@ -21,7 +20,10 @@ int rw_seek(void* rw, ogg_int64_t offset, int whence) {
 }
 long rw_tell(void* rw) { return long(SDL_RWtell(static_cast<SDL_RWops*>(rw))); }
 
+// What a decoding holds, let go however it ends; `in` is closed unless
+// the sound is handed back to SDL_mixer.
 struct Decoding {
+    SDL_RWops* in;
     OggVorbis_File file{};
     bool opened = false;
     SDL_AudioStream* stream = nullptr;
@@ -30,6 +32,7 @@ struct Decoding {
         if (opened) ov_clear(&file);
         if (stream) SDL_FreeAudioStream(stream);
         SDL_free(buffer);
+        if (in) SDL_RWclose(in);
     }
 };
 
@@ -41,39 +44,31 @@ bool decodes_vorbis() { return true; }
 
 Mix_Chunk* load_vorbis_chunk(SDL_RWops* in, std::string* why) {
     const Sint64 start = SDL_RWtell(in);
-    Decoding d;
-    if (ov_open_callbacks(in, &d.file, nullptr, 0, ov_callbacks{rw_read, rw_seek, nullptr, rw_tell}) != 0) {
-        SDL_RWseek(in, start, RW_SEEK_SET);  // another codec in Ogg, perhaps
+    Decoding d{in};
+    auto refuse = [&](const std::string& reason) -> Mix_Chunk* {
+        *why = reason;
+        return nullptr;
+    };
+    auto leave_to_mixer = [&]() -> Mix_Chunk* {
+        SDL_RWseek(in, start, RW_SEEK_SET);
+        d.in = nullptr;
         why->clear();
         return nullptr;
-    }
-    d.opened = true;
+    };
+    d.opened = ov_open_callbacks(in, &d.file, nullptr, 0, ov_callbacks{rw_read, rw_seek, nullptr, rw_tell}) == 0;
+    if (!d.opened) return leave_to_mixer();  // another codec in Ogg, perhaps
     const vorbis_info* info = ov_info(&d.file, -1);
     const ogg_int64_t frames = ov_pcm_total(&d.file, -1);
-    if (ov_streams(&d.file) != 1 || !info || frames < 0) {
-        ov_clear(&d.file);
-        d.opened = false;
-        SDL_RWseek(in, start, RW_SEEK_SET);
-        why->clear();
-        return nullptr;
-    }
+    if (ov_streams(&d.file) != 1 || !info || frames < 0) return leave_to_mixer();
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    if (!Mix_QuerySpec(&rate, &format, &channels)) {
-        SDL_RWclose(in);
-        *why = "no sound device";
-        return nullptr;
-    }
+    if (!Mix_QuerySpec(&rate, &format, &channels)) return refuse("no sound device");
     d.stream = SDL_NewAudioStream(AUDIO_S16SYS, Uint8(info->channels), int(info->rate), format, Uint8(channels), rate);
     const std::size_t frame_bytes = std::size_t(channels) * std::size_t(bytes_per_sample(format));
     // The resampler may give a few frames more than the ratio says.
     std::size_t capacity = (std::size_t(frames) * std::size_t(rate) / std::size_t(info->rate) + 256) * frame_bytes;
     d.buffer = d.stream ? static_cast<Uint8*>(SDL_malloc(capacity)) : nullptr;
-    if (!d.buffer) {
-        SDL_RWclose(in);
-        *why = "out of memory";
-        return nullptr;
-    }
+    if (!d.buffer) return refuse("out of memory");
     std::size_t length = 0;
     auto take = [&] {
         for (int ready; (ready = SDL_AudioStreamAvailable(d.stream)) > 0;) {
@@ -95,34 +90,15 @@ Mix_Chunk* load_vorbis_chunk(SDL_RWops* in, std::string* why) {
         int section = 0;
         long got = ov_read(&d.file, piece, sizeof piece, big_endian, 2, 1, &section);
         if (got == OV_HOLE) continue;  // a gap in the data, said by libvorbisfile and skipped
-        if (got < 0) {
-            SDL_RWclose(in);
-            *why = "the Vorbis stream is damaged";
-            return nullptr;
-        }
+        if (got < 0) return refuse("the Vorbis stream is damaged");
         if (got == 0) break;
-        if (SDL_AudioStreamPut(d.stream, piece, int(got)) != 0 || !take()) {
-            SDL_RWclose(in);
-            *why = SDL_GetError();
-            return nullptr;
-        }
+        if (SDL_AudioStreamPut(d.stream, piece, int(got)) != 0 || !take()) return refuse(SDL_GetError());
     }
-    if (SDL_AudioStreamFlush(d.stream) != 0 || !take()) {
-        SDL_RWclose(in);
-        *why = SDL_GetError();
-        return nullptr;
-    }
-    SDL_RWclose(in);
-    if (length == 0) {
-        *why = "it holds no sound";
-        return nullptr;
-    }
-    auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
-    if (!chunk) {
-        *why = "out of memory";
-        return nullptr;
-    }
-    *chunk = Mix_Chunk{1, std::exchange(d.buffer, nullptr), Uint32(length), MIX_MAX_VOLUME};
+    if (SDL_AudioStreamFlush(d.stream) != 0 || !take()) return refuse(SDL_GetError());
+    if (length == 0) return refuse("it holds no sound");
+    Mix_Chunk* chunk = chunk_owning(d.buffer, Uint32(length));
+    if (!chunk) return refuse("out of memory");
+    d.buffer = nullptr;
     return chunk;
 }
 #else
@@ -133,6 +109,12 @@ Mix_Chunk* load_vorbis_chunk(SDL_RWops*, std::string* why) {
     return nullptr;
 }
 #endif
+
+Mix_Chunk* chunk_owning(Uint8* samples, Uint32 bytes) {
+    auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+    if (chunk) *chunk = Mix_Chunk{1, samples, bytes, MIX_MAX_VOLUME};
+    return chunk;
+}
 
 Mix_Chunk* load_chunk(SDL_RWops* in, std::string* why) {
     char magic[4] = {};

@@ -20,6 +20,11 @@ bool decodes_vorbis();
 // null with `*why` empty, `in` left open and where it was.
 Mix_Chunk* load_vorbis_chunk(SDL_RWops* in, std::string* why);
 
+// A chunk playing `samples` (SDL_malloc'd, in the device's format), which
+// Mix_FreeChunk frees with it; null when there is no memory for it, the
+// samples left to the caller.
+Mix_Chunk* chunk_owning(Uint8* samples, Uint32 bytes);
+
 // The chunk SDL_mixer decodes from `in` (closed), or the one above for Ogg Vorbis.
 Mix_Chunk* load_chunk(SDL_RWops* in, std::string* why);
 
