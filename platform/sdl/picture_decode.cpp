@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/regular_file.h"
+#include "platform/sdl/picture_parts.h"
 #include "platform/sdl/rw_file.h"
 
 #ifdef KIDCARDS_PNG_ROWS
@@ -37,6 +38,46 @@ bool every_pixel_opaque(const SDL_Surface* s) {
             reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x)
             if ((row[x] >> 24) != 0xff) return false;
+    }
+    return true;
+}
+
+// An ARGB8888 surface's rows' ink.
+std::vector<RowInk> ink_of(const SDL_Surface* s) {
+    std::vector<RowInk> ink;
+    for (int y = 0; y < s->h; ++y)
+        ink.push_back(
+            row_ink(reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch),
+                    s->w, s->format->Amask));
+    return ink;
+}
+
+// A picture drawn larger than its own size is scaled, and parts drawn
+// apart would meet at seams: it keeps one part, the bounding box.
+PictureShape shape_of(const std::vector<RowInk>& ink, int width, bool opaque, bool split) {
+    PictureShape shape;
+    shape.known = true;
+    shape.opaque = opaque;
+    shape.width = width;
+    shape.height = int(ink.size());
+    shape.parts = opaque ? std::vector<SDL_Rect>{SDL_Rect{0, 0, width, int(ink.size())}} : shown_parts(ink, width);
+    if (!split && shape.parts.size() > 1) {
+        SDL_Rect box = shape.parts.front();
+        for (const SDL_Rect& p : shape.parts) SDL_UnionRect(&box, &p, &box);
+        shape.parts = {box};
+    }
+    return shape;
+}
+
+bool make_parts(SDL_Renderer* renderer, Uint32 format, const PictureShape& shape, std::vector<PicturePart>& parts) {
+    for (const SDL_Rect& at : shape.parts) {
+        SDL_Texture* t = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, at.w, at.h);
+        if (!t) {
+            destroy_parts(parts);
+            return false;
+        }
+        SDL_SetTextureBlendMode(t, shape.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        parts.push_back(PicturePart{t, at});
     }
     return true;
 }
@@ -102,11 +143,15 @@ struct PngRows {
 
 void quiet(png_structp, png_const_charp) {}
 
-// Where the scaled rows go: a surface, or a texture through a band of rows
-// (so that the scaled picture is never whole outside the texture).
+// Where the scaled rows go: a surface; the textures of the picture's parts,
+// through a band of rows (so that the scaled picture is never whole outside
+// them); or, to learn the picture's shape, nowhere but each row's ink.
+constexpr std::uint32_t kBgraAlpha = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0xff000000u : 0x000000ffu;
+
 struct RowSink {
     SDL_Surface* surface = nullptr;
-    SDL_Texture* texture = nullptr;
+    const std::vector<PicturePart>* parts = nullptr;
+    std::vector<RowInk>* ink = nullptr;
     png_byte* band = nullptr;
     int band_rows = 0, width = 0;
     bool* opaque = nullptr;  // cleared by the first pixel that is not
@@ -116,10 +161,20 @@ struct RowSink {
         return band + (j % std::size_t(band_rows)) * std::size_t(width) * 4;
     }
     bool done(std::size_t j, bool last) const {
+        if (ink) {
+            ink->push_back(row_ink(reinterpret_cast<const std::uint32_t*>(row(j)), width, kBgraAlpha));
+            return true;
+        }
         if (surface || (!last && (j + 1) % std::size_t(band_rows) != 0)) return true;
-        int first = int(j - j % std::size_t(band_rows));
-        SDL_Rect r{0, first, width, int(j) + 1 - first};
-        return SDL_UpdateTexture(texture, &r, band, width * 4) == 0;
+        const int first = int(j - j % std::size_t(band_rows)), end = int(j) + 1;
+        for (const PicturePart& p : *parts) {
+            const int top = std::max(first, p.at.y), bottom = std::min(end, p.at.y + p.at.h);
+            if (top >= bottom) continue;
+            SDL_Rect r{0, top - p.at.y, p.at.w, bottom - top};
+            const png_byte* from = band + (std::size_t(top - first) * std::size_t(width) + std::size_t(p.at.x)) * 4;
+            if (SDL_UpdateTexture(p.texture, &r, from, width * 4) != 0) return false;
+        }
+        return true;
     }
 };
 
@@ -181,38 +236,68 @@ bool open_png(PngRows& p, const std::string& file) {
     return p.png && (p.info = png_create_info_struct(p.png));
 }
 
-// Null, with `tried` false, when the file is not a PNG this reads row by
-// row; into a texture when `renderer` is given, else into a surface.
-void* decode_png_rows(const std::string& file, PictureSize size, int w, int h, SDL_Renderer* renderer, bool& tried,
-                      bool& opaque) {
+// The picture scaled into `out` (a surface, parts' textures or the rows'
+// ink); false when it cannot be, with `tried` false when the file is not a
+// PNG this reads row by row.
+bool png_rows_into(const std::string& file, PictureSize size, int w, int h, RowSink& out, bool& tried) {
     tried = false;
-    opaque = true;
     PngRows p;
-    if (!open_png(p, file)) return nullptr;
+    if (!open_png(p, file)) return false;
     std::vector<png_byte> row(std::size_t(size.width) * 4);
     std::vector<std::uint32_t> above(std::size_t(w) * 4), below(std::size_t(w) * 4);
     Taps x = taps(size.width, w), y = taps(size.height, h);
-    RowSink out;
-    out.opaque = &opaque;
     std::vector<png_byte> band;
-    if (renderer) {
-        out.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STATIC, w, h);
-        if (!out.texture) return nullptr;
-        out.band_rows = std::clamp(65536 / std::max(w, 1), 1, h);
+    if (!out.surface) {
+        out.band_rows = out.ink ? 1 : std::clamp(65536 / std::max(w, 1), 1, h);
         out.width = w;
         band.resize(std::size_t(out.band_rows) * std::size_t(w) * 4);
         out.band = band.data();
-    } else if (!(out.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_BGRA32))) {
-        return nullptr;
     }
-    if (!read_rows(p, row, above, below, x, y, out)) {
-        if (out.texture) SDL_DestroyTexture(out.texture);
+    if (!read_rows(p, row, above, below, x, y, out)) return false;
+    tried = true;
+    return true;
+}
+
+SDL_Surface* decode_png_rows(const std::string& file, PictureSize size, int w, int h, bool& tried) {
+    bool opaque = true;
+    RowSink out;
+    out.opaque = &opaque;
+    out.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_BGRA32);
+    if (!out.surface) return nullptr;
+    if (!png_rows_into(file, size, w, h, out, tried)) {
         SDL_FreeSurface(out.surface);
         return nullptr;
     }
-    tried = true;
-    if (out.texture) SDL_SetTextureBlendMode(out.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    return out.texture ? static_cast<void*>(out.texture) : static_cast<void*>(out.surface);
+    return out.surface;
+}
+
+// The parts' textures filled from the PNG's rows, a band at a time; the
+// shape is learnt first, from a reading that keeps no pixels, unless it is
+// known. False with `tried` false when the file is not a PNG read so.
+bool load_png_rows(SDL_Renderer* renderer, const std::string& file, PictureSize size, int w, int h, bool split,
+                   PictureShape& shape, std::vector<PicturePart>& parts, bool& tried) {
+    if (!shape.known) {
+        std::vector<RowInk> ink;
+        bool opaque = true;
+        RowSink measure;
+        measure.ink = &ink;
+        measure.opaque = &opaque;
+        if (!png_rows_into(file, size, w, h, measure, tried)) return false;
+        shape = shape_of(ink, w, opaque, split);
+    }
+    if (!make_parts(renderer, SDL_PIXELFORMAT_BGRA32, shape, parts)) {
+        tried = true;
+        return false;
+    }
+    bool opaque = true;
+    RowSink out;
+    out.parts = &parts;
+    out.opaque = &opaque;
+    if (!png_rows_into(file, size, w, h, out, tried)) {
+        destroy_parts(parts);
+        return false;
+    }
+    return true;
 }
 
 #endif
@@ -221,40 +306,47 @@ void* decode_png_rows(const std::string& file, PictureSize size, int w, int h, S
 
 SDL_Surface* decode_picture(const std::string& file, PictureSize size, int w, int h) {
 #ifdef KIDCARDS_PNG_ROWS
-    bool tried = false, opaque = true;
-    if (void* s = decode_png_rows(file, size, w, h, nullptr, tried, opaque); s || tried)
-        return static_cast<SDL_Surface*>(s);
+    bool tried = false;
+    if (SDL_Surface* s = decode_png_rows(file, size, w, h, tried); s || tried) return s;
 #else
     (void)size;
 #endif
     return decode_whole(file, w, h);
 }
 
-SDL_Texture* load_picture(SDL_Renderer* renderer, const std::string& file, PictureSize size, int w, int h,
-                          bool* opaque) {
+bool load_picture(SDL_Renderer* renderer, const std::string& file, PictureSize size, int w, int h, bool split,
+                  PictureShape& shape, std::vector<PicturePart>& parts) {
 #ifdef KIDCARDS_PNG_ROWS
-    bool all_opaque = true;
     bool tried = false;
-    if (void* t = decode_png_rows(file, size, w, h, renderer, tried, all_opaque); t || tried) {
-        if (opaque) *opaque = t && all_opaque;
-        return static_cast<SDL_Texture*>(t);
-    }
+    if (load_png_rows(renderer, file, size, w, h, split, shape, parts, tried)) return true;
+    if (tried) return false;
 #else
     (void)size;
 #endif
     SDL_Surface* decoded = decode_whole(file, w, h);
-    SDL_Texture* texture = decoded ? picture_texture_of(renderer, decoded, opaque) : nullptr;
+    const bool made = decoded && picture_textures_of(renderer, decoded, split, shape, parts);
     SDL_FreeSurface(decoded);
-    if (!texture && opaque) *opaque = false;
-    return texture;
+    return made;
 }
 
-SDL_Texture* picture_texture_of(SDL_Renderer* renderer, SDL_Surface* picture, bool* opaque) {
-    const bool all_opaque = every_pixel_opaque(picture);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, picture);
-    if (texture) SDL_SetTextureBlendMode(texture, all_opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (opaque) *opaque = texture && all_opaque;
-    return texture;
+bool picture_textures_of(SDL_Renderer* renderer, SDL_Surface* picture, bool split, PictureShape& shape,
+                         std::vector<PicturePart>& parts) {
+    if (!shape.known)
+        shape = shape_of(ink_of(picture), picture->w, !picture->format->Amask || every_pixel_opaque(picture), split);
+    if (!make_parts(renderer, picture->format->format, shape, parts)) return false;
+    for (const PicturePart& p : parts) {
+        const auto* from = static_cast<const Uint8*>(picture->pixels) + p.at.y * picture->pitch + p.at.x * 4;
+        if (SDL_UpdateTexture(p.texture, nullptr, from, picture->pitch) != 0) {
+            destroy_parts(parts);
+            return false;
+        }
+    }
+    return true;
+}
+
+void destroy_parts(std::vector<PicturePart>& parts) {
+    for (PicturePart& p : parts) SDL_DestroyTexture(p.texture);
+    parts.clear();
 }
 
 }  // namespace kc

@@ -140,8 +140,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::string content_dir, co
     : renderer_(renderer), log_(&log), fonts_(std::move(content_dir), log), threads_(threads) {}
 
 SceneRenderer::~SceneRenderer() {
-    for (auto& [file, t] : pictures_)
-        if (t.texture) SDL_DestroyTexture(t.texture);
+    for (auto& [file, t] : pictures_) destroy_parts(t.parts);
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
 }
 
@@ -171,6 +170,20 @@ void SceneRenderer::begin(const Letterbox& letterbox, Box design) {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     Box window = letterbox.to_window(design);
     bars_ = window.x > 0 || window.y > 0 || window.x + window.w < float(w) || window.y + window.h < float(h);
+}
+
+namespace {
+
+// Whether a picture decoded at w x h is drawn at `dest` one pixel to one:
+// its parts may then be drawn apart without seams.
+bool drawn_unscaled(const SDL_FRect& dest, int w, int h) { return int(dest.w) == w && int(dest.h) == h; }
+
+}  // namespace
+
+void SceneRenderer::forget_picture(std::unordered_map<std::string, PictureTexture>::iterator it) {
+    picture_bytes_ -= it->second.bytes();
+    destroy_parts(it->second.parts);
+    pictures_.erase(it);
 }
 
 // Black bars around the design area, which is white under the scene; where
@@ -257,7 +270,7 @@ bool SceneRenderer::covers_opaquely(const Placed& p, const std::string& base_dir
     int w = 0, h = 0;
     texture_place(size, p.box, n.image->preserve_aspect, dest, w, h);
     auto it = pictures_.find(picture_key(file, w, h));
-    return it != pictures_.end() && it->second.texture && it->second.opaque;
+    return it != pictures_.end() && it->second.loaded && it->second.opaque;
 }
 
 std::string SceneRenderer::picture_path(const Picture& picture, const std::string& base_dir) {
@@ -322,19 +335,22 @@ SceneRenderer::PictureTexture* SceneRenderer::picture_texture(const std::string&
                                                               bool preserve_aspect, SDL_FRect& dest) {
     int w = 0, h = 0;
     if (!picture_place(file, box, preserve_aspect, dest, w, h)) return nullptr;
-    PictureTexture& p = pictures_[picture_key(file, w, h)];
+    const std::string key = picture_key(file, w, h);
+    PictureTexture& p = pictures_[key];
     p.drawn = frame_;
-    if (!p.texture) {
+    if (!p.loaded) {
         trim_pictures(std::size_t(w) * std::size_t(h) * 4);
-        p.texture = load_picture(renderer_, file, files_[file], w, h, &p.opaque);
+        PictureShape& shape = shape_of(key);
+        p.loaded = load_picture(renderer_, file, files_[file], w, h, drawn_unscaled(dest, w, h), shape, p.parts);
         decoded_ = true;
         ++decodings_;
-        if (!p.texture) {
-            log_->error("cannot load picture " + file + ": " + IMG_GetError());
+        if (!p.loaded) {
+            log_->error("cannot load picture " + file + ": " + SDL_GetError());
             files_[file] = PictureSize{};
-            pictures_.erase(picture_key(file, w, h));
+            pictures_.erase(key);
             return nullptr;
         }
+        p.opaque = shape.opaque;
         p.w = w;
         p.h = h;
         picture_bytes_ += p.bytes();
@@ -353,6 +369,7 @@ void SceneRenderer::decode_side_by_side(const std::vector<Placed>& placed, std::
         std::string file, key;
         PictureSize size;
         int w = 0, h = 0;
+        bool split = false;
         SDL_Surface* surface = nullptr;
     };
     std::vector<Missing> missing;
@@ -368,7 +385,7 @@ void SceneRenderer::decode_side_by_side(const std::vector<Placed>& placed, std::
         std::string key = picture_key(file, w, h);
         const std::size_t size = std::size_t(w) * std::size_t(h) * 4;
         auto held = pictures_.find(key);
-        if (held != pictures_.end() && held->second.texture) {
+        if (held != pictures_.end() && held->second.loaded) {
             held->second.drawn = frame_;  // this frame draws it: the trim below must keep it
             continue;
         }
@@ -376,7 +393,7 @@ void SceneRenderer::decode_side_by_side(const std::vector<Placed>& placed, std::
             std::any_of(missing.begin(), missing.end(), [&](const Missing& m) { return m.key == key; }))
             continue;
         bytes += size;
-        missing.push_back(Missing{file, std::move(key), files_[file], w, h});
+        missing.push_back(Missing{file, std::move(key), files_[file], w, h, drawn_unscaled(dest, w, h)});
     }
     if (missing.size() < 2) return;
     trim_pictures(bytes);
@@ -394,9 +411,11 @@ void SceneRenderer::decode_side_by_side(const std::vector<Placed>& placed, std::
     for (Missing& m : missing) {
         if (!m.surface) continue;  // the drawing tries again, and says why
         PictureTexture t;
-        t.texture = picture_texture_of(renderer_, m.surface, &t.opaque);
+        PictureShape& shape = shape_of(m.key);
+        t.loaded = picture_textures_of(renderer_, m.surface, m.split, shape, t.parts);
         SDL_FreeSurface(m.surface);
-        if (!t.texture) continue;
+        if (!t.loaded) continue;
+        t.opaque = shape.opaque;
         t.w = m.w;
         t.h = m.h;
         t.drawn = frame_;
@@ -488,7 +507,7 @@ std::vector<Ahead> shared_by_hidden_screens(const Node& root) {
 bool SceneRenderer::fits_beside_kept(std::size_t bytes) const {
     std::size_t kept = 0;
     for (const auto& [file, t] : pictures_)
-        if (t.texture && t.drawn == frame_) kept += t.bytes();
+        if (t.loaded && t.drawn == frame_) kept += t.bytes();
     return kept + bytes <= picture_budget();
 }
 
@@ -527,7 +546,7 @@ bool SceneRenderer::decode_ahead(const std::vector<Placed>& placed, const std::s
         int w = 0, h = 0;
         if (content_pending(path) || !picture_place(path, a.box, n.image->preserve_aspect, dest, w, h)) continue;
         auto it = pictures_.find(picture_key(path, w, h));
-        if (it != pictures_.end() && it->second.texture) {
+        if (it != pictures_.end() && it->second.loaded) {
             it->second.drawn = frame_;
             continue;
         }
@@ -550,14 +569,12 @@ void SceneRenderer::trim_pictures(std::size_t incoming) {
         // the last screen drew is as old, and its large pictures are what
         // the new one does not draw again (a card's skin), not the arrows.
         for (auto it = pictures_.begin(); it != pictures_.end(); ++it)
-            if (it->second.texture && it->second.drawn != frame_ &&
+            if (it->second.loaded && it->second.drawn != frame_ &&
                 (oldest == pictures_.end() || it->second.drawn < oldest->second.drawn ||
                  (it->second.drawn == oldest->second.drawn && it->second.bytes() > oldest->second.bytes())))
                 oldest = it;
         if (oldest == pictures_.end()) return;  // everything left is on screen
-        SDL_DestroyTexture(oldest->second.texture);
-        picture_bytes_ -= oldest->second.bytes();
-        pictures_.erase(oldest);
+        forget_picture(oldest);
     }
 }
 
@@ -588,8 +605,18 @@ void SceneRenderer::draw_picture(const Node& node, const Picture& picture, const
         return;
     }
     const Uint8 shade = pressed ? 170 : 255;
-    SDL_SetTextureColorMod(p->texture, shade, shade, shade);
-    SDL_RenderCopyF(renderer_, p->texture, nullptr, &r);
+    const float kx = r.w / float(p->w), ky = r.h / float(p->h);
+    for (const PicturePart& part : p->parts) {
+        SDL_FRect to{r.x + float(part.at.x) * kx, r.y + float(part.at.y) * ky, float(part.at.w) * kx,
+                     float(part.at.h) * ky};
+        if (p->parts.size() > 1) {  // whole window pixels at each edge, shared with the part beside
+            const float right = std::round(to.x + to.w), bottom = std::round(to.y + to.h);
+            to.x = std::round(to.x), to.y = std::round(to.y);
+            to.w = right - to.x, to.h = bottom - to.y;
+        }
+        SDL_SetTextureColorMod(part.texture, shade, shade, shade);
+        SDL_RenderCopyF(renderer_, part.texture, nullptr, &to);
+    }
 }
 
 void SceneRenderer::draw_placeholder(const Box& box) {

@@ -15,6 +15,7 @@
 #include "platform/layout.h"
 #include "platform/scene.h"
 #include "platform/sdl/log.h"
+#include "platform/sdl/picture_decode.h"
 #include "platform/sdl/picture_size.h"
 
 namespace kc {
@@ -141,12 +142,21 @@ private:
     // frame drew or the work ahead keeps. A level's pictures so leave when
     // other levels are opened, and memory stays flat however many are.
     struct PictureTexture {
-        SDL_Texture* texture = nullptr;
-        int w = 0, h = 0;         // the texture's
-        bool opaque = false;      // every pixel: drawn without blending
-        std::uint64_t drawn = 0;  // the frame that last drew it
-        std::size_t bytes() const { return std::size_t(w) * std::size_t(h) * 4; }
+        bool loaded = false;
+        std::vector<PicturePart> parts;  // the parts that show, each its own texture
+        int w = 0, h = 0;                // the picture's, as decoded
+        bool opaque = false;             // every pixel: drawn without blending
+        std::uint64_t drawn = 0;         // the frame that last drew it
+        std::size_t bytes() const {
+            std::size_t sum = 0;
+            for (const PicturePart& p : parts) sum += std::size_t(p.at.w) * std::size_t(p.at.h) * 4;
+            return sum;
+        }
     };
+    // Lets go of the textures of pictures_[key], and of the entry.
+    void forget_picture(std::unordered_map<std::string, PictureTexture>::iterator it);
+    // The picture's shape at a size, once learnt: its parts.
+    PictureShape& shape_of(const std::string& key) { return shapes_[key]; }
     // The pictures of placed[first...] not decoded yet, when there are
     // several small ones (a level opened the first time lacks a dozen),
     // decoded on threads side by side and put into textures here. Larger
@@ -185,6 +195,7 @@ private:
     std::unordered_map<const Node*, PictureSteps> steps_;
     std::unordered_map<std::string, PictureTexture> pictures_;  // by picture_key
     std::unordered_map<std::string, PictureSize> files_;        // headers read; 0 x 0: refused or broken
+    std::unordered_map<std::string, PictureShape> shapes_;      // by picture_key
     std::size_t picture_bytes_ = 0;
     std::uint64_t frame_ = 0;
     bool decoded_ = false;  // whether this frame decoded a picture
