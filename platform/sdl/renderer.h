@@ -173,11 +173,13 @@ private:
     // The same for the rendered texts.
     void trim_texts();
     // The budgets follow the window: screenfuls of pictures enough for the
-    // menu's (1.3), the open level's and the neighbours of its card, so that
-    // no tap waits for a decoding; half a screenful of texts.
-    static constexpr std::size_t kPictureScreens = 4;
+    // menu's (1.2, kept under a level), the open level's and the neighbours
+    // of its card (2.7 in all, for the fullest level), so that no tap waits
+    // for a decoding; a quarter of a screenful of texts, the menu's (0.14)
+    // and a level's.
+    static constexpr std::size_t kPictureScreens = 3;
     std::size_t picture_budget() const { return kPictureScreens * screen_bytes_; }
-    std::size_t text_budget() const { return screen_bytes_ / 2; }
+    std::size_t text_budget() const { return screen_bytes_ / 4; }
     // The largest picture that hidden screens share to decode ahead: their
     // arrows and buttons, not a card's skin, which would stay in memory for
     // as long as the menu is shown.
