@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <stdexcept>
 #include <string_view>
@@ -91,6 +92,15 @@ private:
     std::unique_ptr<PrefStore> store_;
     bool due_ = false;
 };
+
+// What can be made again from the content (the music, decoded) goes to the
+// user's cache folder; none without a home.
+std::string cache_folder() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache && cache[0] == '/') return std::string(cache) + "/kidcards";
+    const char* home = std::getenv("HOME");
+    return home && home[0] == '/' ? std::string(home) + "/.cache/kidcards" : std::string();
+}
 
 // Recordings live beside the preferences, in the user's data folder.
 std::unique_ptr<RecordingStore> open_recordings(const StderrLog& log) {
@@ -213,6 +223,7 @@ SdlApp::Impl::Impl(const SdlOptions& o, const std::string& content, const ClassR
     map_large_blocks_apart();
     if (options.scene_file.empty()) options.scene_file = content_dir + "/scene.json";
     audio = std::make_unique<SdlAudio>(log, options.mute);
+    audio->set_cache_folder(cache_folder());
     ads = std::make_unique<AdView>(
         [this](const char* what, const std::function<void()>& callback) { engine->guarded("ad", what, callback); },
         [this] { backend->mark_dirty(); });

@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
+#include <system_error>
 #include <utility>
 
 #include "platform/content_arrival.h"
@@ -105,15 +110,53 @@ SdlAudio::Held& SdlAudio::held(const std::string& file, bool music) {
         if (!h.music) log_->error("cannot load sound " + file + ": " + Mix_GetError());
         return h;
     }
+    if (seconds && music) {
+        SDL_RWclose(in);
+        if ((h.music = music_from_copy(file))) return h;
+        in = open_content_rw(file, &why, kMaxSoundFileBytes);
+        if (!in) seconds.reset();
+    }
     if (seconds) h.chunk = load_chunk(in, &why);
     if (!h.chunk) {
         log_->error("cannot load sound " + file + ": " + why);
         return h;
     }
-    chunk_bytes_ += h.chunk->alen;
+    h.kept = music;
+    if (!h.kept) chunk_bytes_ += h.chunk->alen;
     release_free_memory();  // the decoder's pieces
     trim_chunks(h.chunk);
     return h;
+}
+
+Mix_Music* SdlAudio::music_from_copy(const std::string& file) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    const auto changed = std::filesystem::last_write_time(file, error);
+    if (cache_folder_.empty() || !decodes_vorbis() || error || !Mix_QuerySpec(&rate, &format, &channels))
+        return nullptr;
+    const std::string version = file + '|' + std::to_string(size) + '|' +
+                                std::to_string(changed.time_since_epoch().count()) + '|' + std::to_string(rate) + 'x' +
+                                std::to_string(channels);
+    char name[32];
+    std::snprintf(name, sizeof name, "music-%016zx.wav", std::hash<std::string>{}(version));
+    const std::string copy = cache_folder_ + "/" + name;
+    std::string why;
+    if (!std::filesystem::exists(copy, error)) {
+        std::filesystem::create_directories(cache_folder_, error);
+        SDL_RWops* in = open_content_rw(file, &why, kMaxSoundFileBytes);
+        if (!in || !decode_vorbis_to_wav(in, copy, &why)) {
+            log_->info("the music " + file + " plays from memory: " + why);
+            return nullptr;
+        }
+    }
+    Mix_Music* played = Mix_LoadMUS(copy.c_str());
+    if (!played) {  // a copy damaged since: made again at the next start
+        log_->info("the music " + file + " plays from memory: " + copy + ": " + Mix_GetError());
+        std::filesystem::remove(copy, error);
+    }
+    return played;
 }
 
 bool SdlAudio::sounding(const Mix_Chunk* c) const {
@@ -127,7 +170,7 @@ void SdlAudio::trim_chunks(const Mix_Chunk* keep) {
         auto oldest = chunks_.end();
         for (auto it = chunks_.begin(); it != chunks_.end(); ++it) {
             Mix_Chunk* c = it->second.chunk;
-            if (!c || c == keep) continue;
+            if (!c || c == keep || it->second.kept) continue;
             if (!sounding(c) && (oldest == chunks_.end() || it->second.played < oldest->second.played)) oldest = it;
         }
         if (oldest == chunks_.end()) return;

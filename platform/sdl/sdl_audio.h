@@ -34,9 +34,9 @@ inline constexpr std::size_t kMaxSoundFileBytes = 8u << 20;
 struct SoundBounds {
     // A word or an effect, decoded whole; the longest shipped is under 6 s.
     double sound = 60;
-    // Looping music decoded whole; longer music is streamed. The shipped
-    // loop is 24 s (2.1 MB decoded); 30 s leaves the budget room for a
-    // level's words beside it.
+    // Looping music decoded whole (into the cache folder's copy where there
+    // is one, else into memory); longer music is streamed from its file.
+    // The shipped loop is 24 s (2.1 MB decoded).
     double held_music = 30;
     // Music streamed; longer is refused.
     double music = 4 * 3600;
@@ -51,6 +51,9 @@ public:
     SdlAudio& operator=(const SdlAudio&) = delete;
 
     bool open() const { return open_; }
+    // Where held music is decoded to and played from, so that it need not
+    // stay in memory; none: in memory.
+    void set_cache_folder(std::string folder) { cache_folder_ = std::move(folder); }
     // Opens the sound device unless it is open or was tried; false without one.
     bool open_device();
     // Plays the channel's sound, or the recording of its key in
@@ -98,6 +101,9 @@ private:
     // hold) streamed; neither when it cannot be played (said once).
     struct Held;
     Held& held(const std::string& file, bool music);
+    // The looping music in `file` streamed from its decoded copy in the cache
+    // folder, made once for each version of the file; null without one.
+    Mix_Music* music_from_copy(const std::string& file);
     Mix_Chunk* chunk(const std::string& file) { return held(file, false).chunk; }
     Mix_Chunk* recording(RecordingStore& store, const std::string& key);
     void drop_recordings();
@@ -111,6 +117,7 @@ private:
     static constexpr std::size_t kPauseBytes = kDeviceRate / 3 * 2;
 
     const StderrLog* log_;
+    std::string cache_folder_;
     bool mute_;
     SoundBounds bounds_;
     bool tried_ = false;
@@ -130,14 +137,15 @@ private:
     struct Held {
         Mix_Chunk* chunk = nullptr;
         Mix_Music* music = nullptr;  // not counted in the budget, never let go
+        bool kept = false;           // held music's chunk: the same
         std::uint64_t played = 0;
     };
     void trim_chunks(const Mix_Chunk* keep);
     // Whether a mixer channel is playing `c` (or paused in it).
     bool sounding(const Mix_Chunk* c) const;
-    // 3 MB of mono 44.1 kHz sound: the 24 s of music and 11 s of voices
-    // (a level's cards say a second or two each).
-    static constexpr std::size_t kSoundBudget = 3 << 20;
+    // 1 MB of mono 44.1 kHz sound: 11 s of voices (a level's cards say a
+    // second or two each). Held music is not counted and never let go.
+    static constexpr std::size_t kSoundBudget = 1 << 20;
     std::unordered_map<std::string, Held> chunks_;
     // The channel whose music the music stream plays.
     const Voice* streaming_ = nullptr;

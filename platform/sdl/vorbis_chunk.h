@@ -20,6 +20,12 @@ bool decodes_vorbis();
 // null with `*why` empty, `in` left open and where it was.
 Mix_Chunk* load_vorbis_chunk(SDL_RWops* in, std::string* why);
 
+// The sound in `in` (closed) decoded into the WAV file `file`, at the open
+// device's rate and channels, a piece at a time: the sound is never whole
+// in memory. Written beside it first and renamed into place, so `file` is
+// whole or absent. False with the reason in `why`.
+bool decode_vorbis_to_wav(SDL_RWops* in, const std::string& file, std::string* why);
+
 // A chunk playing `samples` (SDL_malloc'd, in the device's format), which
 // Mix_FreeChunk frees with it; null when there is no memory for it, the
 // samples left to the caller.

@@ -141,6 +141,41 @@ TEST_F(CardTap, ATapOnTheFirstAnimalCardSaysItsWord) {
     }
 }
 
+// The looping music is decoded once into the cache folder and played from
+// there: the same music, not held in memory; without a cache folder it is
+// held as before.
+TEST_F(CardTap, TheMusicPlaysFromItsDecodedCopyMadeOnceAndFromMemoryWithoutOne) {
+    std::ofstream(root / "data/Kidcards/kidcards/prefs.json") << "{}";
+    const fs::path cache = root / "cache", copies = cache / "kidcards";
+    std::ofstream(root / "not-a-folder") << "x";
+    fs::file_time_type made{};
+    for (const char* run : {"first", "again", "no cache folder"}) {
+        SCOPED_TRACE(run);
+        const bool cached = std::string(run) != "no cache folder";
+        setenv("XDG_CACHE_HOME", (cached ? cache : root / "not-a-folder").c_str(), 1);
+        const std::string file = std::string("music ") + run + ".raw";
+        setenv("SDL_DISKAUDIOFILE", (root / file).c_str(), 1);
+        SdlOptions options;
+        options.frames = 160;  // the music starts as the splash goes, at 1.3 s
+        Samples music;
+        {
+            SdlApp app(options, KIDCARDS_CONTENT_DIR, app_classes(), install_app_services);
+            ASSERT_EQ(app.run(), 0);
+            music = decoded_file(app.engine().scene().base_dir + "/sounds/music/loop.ogg");
+        }
+        ASSERT_GT(music.size(), std::size_t(SdlAudio::kDeviceRate));
+        music.resize(SdlAudio::kDeviceRate);  // its first second
+        EXPECT_GT(best_match(speaker(file), music), 0.99);
+        if (!cached) continue;
+        std::vector<fs::path> files(fs::directory_iterator(copies), {});
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].extension(), ".wav");
+        if (made == fs::file_time_type{}) made = fs::last_write_time(files[0]);
+        EXPECT_EQ(fs::last_write_time(files[0]), made) << "made once";
+    }
+    unsetenv("XDG_CACHE_HOME");
+}
+
 TEST_F(CardTap, InBothLanguagesATapSaysTheEnglishWordThenTheUrduOne) {
     std::ofstream(root / "data/Kidcards/kidcards/prefs.json")
         << R"({"musicVol": {"float_bits": "00000000"}, "language": {"string": "en+ur"}})";

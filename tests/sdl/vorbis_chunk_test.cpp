@@ -6,10 +6,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -71,6 +73,35 @@ TEST_F(VorbisChunk, TheMusicTakesItsLengthAtTheDevicesRateAndNoMore) {
     ASSERT_NE(music, nullptr) << why;
     EXPECT_NEAR(music->alen / 2.0 / SdlAudio::kDeviceRate, 24.0, 0.01);
     Mix_FreeChunk(music);
+}
+
+// The music's copy on disk is a WAV of the very samples held in memory;
+// one that cannot be made leaves no file behind, whole or in part.
+TEST_F(VorbisChunk, TheMusicsWavCopyHoldsTheSamplesOfItsChunkOrIsNotThere) {
+    const std::string dir = ::testing::TempDir() + "kidcards-wav-" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    const std::string path = kContent + "/sounds/music/loop.ogg", copy = dir + "/music.wav";
+    std::string why;
+    ASSERT_TRUE(decode_vorbis_to_wav(SDL_RWFromFile(path.c_str(), "rb"), copy, &why)) << why;
+    Mix_Chunk* held = load_vorbis_chunk(SDL_RWFromFile(path.c_str(), "rb"), &why);
+    ASSERT_NE(held, nullptr) << why;
+    const std::string wav = bytes_of(copy);
+    ASSERT_EQ(wav.size(), 44 + std::size_t(held->alen));
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.compare(44, std::string::npos, reinterpret_cast<const char*>(held->abuf), held->alen), 0);
+    Mix_Chunk* again = Mix_LoadWAV(copy.c_str());
+    ASSERT_NE(again, nullptr) << Mix_GetError();
+    EXPECT_EQ(again->alen, held->alen);
+    Mix_FreeChunk(again);
+    Mix_FreeChunk(held);
+
+    const std::string music = bytes_of(path), cut = music.substr(0, 58), broken = dir + "/broken.wav";
+    EXPECT_FALSE(decode_vorbis_to_wav(SDL_RWFromConstMem(cut.data(), int(cut.size())), broken, &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_FALSE(decode_vorbis_to_wav(SDL_RWFromFile(path.c_str(), "rb"), dir + "/no/such/folder.wav", &why));
+    EXPECT_NE(why.find("cannot write"), std::string::npos) << why;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "only the good copy";
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(VorbisChunk, WhatIsNotOneVorbisStreamIsLeftToSdlMixerOrRefused) {
