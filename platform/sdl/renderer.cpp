@@ -54,32 +54,39 @@ Face face_of(const TextStyle& style) {
     return style.font == "urdu" ? Face::urdu : style.font == "bold" ? Face::sans_bold : Face::sans;
 }
 
-// The columns of a rendered text that hold letters, from the first to the
-// last (`first` says where they start): SDL_ttf renders a line of a wrapped
-// text as wide as the box, mostly clear. The surface itself when it is all
+// The box of a rendered text that holds letters, from the first column and
+// row with ink to the last (`ink` says where it lies): SDL_ttf renders a
+// line of a wrapped text as wide as the box, mostly clear, and a Nastaliq
+// line twice as tall as its letters. The surface itself when it is all
 // letters, or null.
-SDL_Surface* ink_columns(SDL_Surface* text, int& first) {
-    first = 0;
+SDL_Surface* ink_box(SDL_Surface* text, SDL_Rect& ink) {
+    ink = SDL_Rect{0, 0, text->w, text->h};
     if (text->format->BytesPerPixel != 4 || !text->format->Amask || SDL_LockSurface(text) != 0) return text;
-    int x0 = text->w, x1 = 0;
+    int x0 = text->w, x1 = 0, y0 = text->h, y1 = 0;
     const Uint32 alpha = text->format->Amask;
     for (int y = 0; y < text->h; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(text->pixels) + y * text->pitch);
+        const int before = x0, after = x1;
         for (int x = 0; x < x0; ++x)
             if (row[x] & alpha) x0 = x;
         for (int x = text->w - 1; x >= std::max(x1, x0); --x)
             if (row[x] & alpha) x1 = x + 1;
+        bool inked = x0 != before || x1 != after;
+        for (int x = x0; !inked && x < x1; ++x) inked = row[x] & alpha;
+        if (inked) y0 = std::min(y0, y), y1 = y + 1;
     }
     SDL_UnlockSurface(text);
-    if (x1 <= x0) return nullptr;
-    if (x0 == 0 && x1 == text->w) return text;
-    SDL_Surface* ink = SDL_CreateRGBSurfaceWithFormat(0, x1 - x0, text->h, 32, text->format->format);
-    if (!ink) return text;
+    if (x1 <= x0 || y1 <= y0) return nullptr;
+    ink = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    if (ink.w == text->w && ink.h == text->h) return text;
+    SDL_Surface* cropped = SDL_CreateRGBSurfaceWithFormat(0, ink.w, ink.h, 32, text->format->format);
+    if (!cropped) {
+        ink = SDL_Rect{0, 0, text->w, text->h};
+        return text;
+    }
     SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_NONE);
-    SDL_Rect from{x0, 0, x1 - x0, text->h};
-    SDL_BlitSurface(text, &from, ink, nullptr);
-    first = x0;
-    return ink;
+    SDL_BlitSurface(text, &ink, cropped, nullptr);
+    return cropped;
 }
 
 Box place_text(const TextStyle& style, const Box& win, int text_w, int text_h) {
@@ -633,7 +640,8 @@ void SceneRenderer::draw_text(const TextStyle& style, const Box& box) {
     if (!t) return;
     Box at = place_text(style, letterbox_.to_window(box), t->w, t->h);
     const float k = at.w / float(t->w);
-    SDL_FRect r{at.x + float(t->ink_x) * k, at.y, float(t->ink_w) * k, at.h};
+    const float ky = at.h / float(t->h);
+    SDL_FRect r{at.x + float(t->ink.x) * k, at.y + float(t->ink.y) * ky, float(t->ink.w) * k, float(t->ink.h) * ky};
     SDL_RenderCopyF(renderer_, t->texture, nullptr, &r);
 }
 
@@ -658,8 +666,7 @@ const SceneRenderer::TextTexture* SceneRenderer::text_texture(const TextStyle& s
     }
     out.w = surface->w;
     out.h = surface->h;
-    SDL_Surface* ink = ink_columns(surface, out.ink_x);
-    out.ink_w = ink ? ink->w : 0;
+    SDL_Surface* ink = ink_box(surface, out.ink);
     out.texture = ink ? SDL_CreateTextureFromSurface(renderer_, ink) : nullptr;
     if (out.texture) text_bytes_ += out.bytes();
     if (ink != surface) SDL_FreeSurface(ink);

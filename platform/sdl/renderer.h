@@ -96,9 +96,9 @@ public:
 private:
     struct TextTexture {
         SDL_Texture* texture = nullptr;
-        int w = 0, h = 0;          // the rendered text, placed in its box
-        int ink_x = 0, ink_w = 0;  // the columns with letters in them: all the texture holds
-        std::size_t bytes() const { return std::size_t(ink_w) * std::size_t(h) * 4; }
+        int w = 0, h = 0;  // the rendered text, placed in its box
+        SDL_Rect ink{};    // where the letters are in it: all the texture holds
+        std::size_t bytes() const { return std::size_t(ink.w) * std::size_t(ink.h) * 4; }
         std::uint64_t drawn = 0;  // the frame that last drew it
     };
     void clear(bool covered);
