@@ -69,6 +69,12 @@ PictureShape shape_of(const std::vector<RowInk>& ink, int width, bool opaque, bo
     return shape;
 }
 
+// A picture whose shape was given, found to be opaque after all.
+void mark_opaque(PictureShape& shape, const std::vector<PicturePart>& parts) {
+    shape.opaque = true;
+    for (const PicturePart& p : parts) SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_NONE);
+}
+
 bool make_parts(SDL_Renderer* renderer, Uint32 format, const PictureShape& shape, std::vector<PicturePart>& parts) {
     for (const SDL_Rect& at : shape.parts) {
         SDL_Texture* t = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, at.w, at.h);
@@ -297,6 +303,7 @@ bool load_png_rows(SDL_Renderer* renderer, const std::string& file, PictureSize 
         destroy_parts(parts);
         return false;
     }
+    if (opaque && !shape.opaque) mark_opaque(shape, parts);
     return true;
 }
 
@@ -341,6 +348,7 @@ bool picture_textures_of(SDL_Renderer* renderer, SDL_Surface* picture, bool spli
             return false;
         }
     }
+    if (!shape.opaque && (!picture->format->Amask || every_pixel_opaque(picture))) mark_opaque(shape, parts);
     return true;
 }
 

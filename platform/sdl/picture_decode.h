@@ -32,7 +32,8 @@ struct PictureShape {
 };
 
 // A decoded picture's textures, one for each part of `shape` (learnt from
-// the picture unless known). With `split` false (a picture drawn scaled,
+// the picture unless known; a given shape's `opaque` is set when every
+// pixel turns out to be). With `split` false (a picture drawn scaled,
 // whose parts would meet at seams) its one part is the bounding box. The
 // surface stays the caller's; false with SDL's error set when a texture
 // cannot be made.

@@ -255,7 +255,9 @@ void SceneRenderer::draw_scene(const std::vector<Placed>& placed, const std::str
         if (covers_opaquely(placed[i], base_dir)) first = i, covered = true;
     clear(covered);
     decode_side_by_side(placed, first, base_dir);
+    drawing_first_ = frame_ == 1;
     for (std::size_t i = first; i < placed.size(); ++i) draw_node(placed[i], base_dir, focused);
+    drawing_first_ = false;
     trim_pictures();
     trim_texts();
     if (decoded_) release_free_memory();  // what the full-size decodings held
@@ -347,7 +349,10 @@ SceneRenderer::PictureTexture* SceneRenderer::picture_texture(const std::string&
     p.drawn = frame_;
     if (!p.loaded) {
         trim_pictures(std::size_t(w) * std::size_t(h) * 4);
-        PictureShape& shape = shape_of(key);
+        // The first frame waits for the decoding and nothing more: what it
+        // draws is kept whole, not read a second time to learn its shape.
+        PictureShape whole{true, false, w, h, {SDL_Rect{0, 0, w, h}}};
+        PictureShape& shape = drawing_first_ && !shape_of(key).known ? whole : shape_of(key);
         p.loaded = load_picture(renderer_, file, files_[file], w, h, drawn_unscaled(dest, w, h), shape, p.parts);
         decoded_ = true;
         ++decodings_;

@@ -200,7 +200,8 @@ private:
     std::unordered_map<std::string, PictureShape> shapes_;      // by picture_key
     std::size_t picture_bytes_ = 0;
     std::uint64_t frame_ = 0;
-    bool decoded_ = false;  // whether this frame decoded a picture
+    bool decoded_ = false;        // whether this frame decoded a picture
+    bool drawing_first_ = false;  // the first frame's nodes are being drawn
     std::size_t decodings_ = 0;
     std::uint64_t ahead_done_ = ~std::uint64_t(0);  // the frame after which nothing was left to decode ahead
     std::unordered_map<std::string, TextTexture> texts_;
