@@ -350,9 +350,11 @@ SceneRenderer::PictureTexture* SceneRenderer::picture_texture(const std::string&
     if (!p.loaded) {
         trim_pictures(std::size_t(w) * std::size_t(h) * 4);
         // The first frame waits for the decoding and nothing more: what it
-        // draws is kept whole, not read a second time to learn its shape.
+        // draws is kept whole, not read a second time to learn its shape,
+        // but for a large picture (a background), whose parts save the most.
+        const bool large = std::size_t(w) * std::size_t(h) * 4 > screen_bytes_ / 4;
         PictureShape whole{true, false, w, h, {SDL_Rect{0, 0, w, h}}};
-        PictureShape& shape = drawing_first_ && !shape_of(key).known ? whole : shape_of(key);
+        PictureShape& shape = drawing_first_ && !large && !shape_of(key).known ? whole : shape_of(key);
         p.loaded = load_picture(renderer_, file, files_[file], w, h, drawn_unscaled(dest, w, h), shape, p.parts);
         decoded_ = true;
         ++decodings_;
