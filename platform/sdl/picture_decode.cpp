@@ -42,6 +42,8 @@ bool every_pixel_opaque(const SDL_Surface* s) {
     return true;
 }
 
+constexpr std::size_t kLeastSplitBytes = 256u << 10;
+
 // An ARGB8888 surface's rows' ink.
 std::vector<RowInk> ink_of(const SDL_Surface* s) {
     std::vector<RowInk> ink;
@@ -53,8 +55,11 @@ std::vector<RowInk> ink_of(const SDL_Surface* s) {
 }
 
 // A picture drawn larger than its own size is scaled, and parts drawn
-// apart would meet at seams: it keeps one part, the bounding box.
+// apart would meet at seams: it keeps one part, the bounding box. So does
+// a small one (a tile's frame, drawn 23 times on the menu), whose parts
+// would save little and cost a drawing each.
 PictureShape shape_of(const std::vector<RowInk>& ink, int width, bool opaque, bool split) {
+    split = split && std::size_t(width) * ink.size() * 4 >= kLeastSplitBytes;
     PictureShape shape;
     shape.known = true;
     shape.opaque = opaque;

@@ -83,13 +83,13 @@ TEST(PictureParts, EveryInkPixelIsInExactlyOnePartAndAClearMiddleIsLeftOut) {
 TEST(PictureParts, APictureDrawnFromItsPartsIsThePictureDrawnWhole) {
     const fs::path file = fs::temp_directory_path() / ("kidcards-parts-" + std::to_string(::getpid()) + ".png");
     {
-        auto pixels = picture(300, 240, [](int x, int y) { return x < 30 || x >= 270 || y < 40 || y >= 200; });
-        SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), 300, 240, 32, 300 * 4, SDL_PIXELFORMAT_ARGB8888),
+        auto pixels = picture(600, 480, [](int x, int y) { return x < 60 || x >= 540 || y < 80 || y >= 400; });
+        SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), 600, 480, 32, 600 * 4, SDL_PIXELFORMAT_ARGB8888),
                      SDL_FreeSurface);
         ASSERT_EQ(IMG_SavePNG(s.get(), file.c_str()), 0);
     }
-    const int w = 200, h = 160;
-    SurfacePtr whole(decode_picture(file.string(), PictureSize{300, 240}, w, h), SDL_FreeSurface);
+    const int w = 400, h = 320;  // large enough to be split
+    SurfacePtr whole(decode_picture(file.string(), PictureSize{600, 480}, w, h), SDL_FreeSurface);
     ASSERT_TRUE(whole) << SDL_GetError();
     struct Drawn {
         SurfacePtr target{SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface};
@@ -110,20 +110,20 @@ TEST(PictureParts, APictureDrawnFromItsPartsIsThePictureDrawnWhole) {
 
     PictureShape shape;
     std::vector<PicturePart> parts;
-    ASSERT_TRUE(load_picture(got.renderer, file.string(), PictureSize{300, 240}, w, h, true, shape, parts));
+    ASSERT_TRUE(load_picture(got.renderer, file.string(), PictureSize{600, 480}, w, h, true, shape, parts));
     EXPECT_EQ(parts.size(), 4u);
     draw(got, parts);
     EXPECT_EQ(std::memcmp(want.target->pixels, got.target->pixels, std::size_t(h) * std::size_t(want.target->pitch)),
               0);
     std::vector<PicturePart> again;
-    ASSERT_TRUE(load_picture(got.renderer, file.string(), PictureSize{300, 240}, w, h, true, shape, again));
+    ASSERT_TRUE(load_picture(got.renderer, file.string(), PictureSize{600, 480}, w, h, true, shape, again));
     ASSERT_EQ(again.size(), parts.size());
     for (std::size_t i = 0; i < parts.size(); ++i) EXPECT_TRUE(SDL_RectEquals(&again[i].at, &parts[i].at));
 
     // drawn scaled, the parts would meet at seams: one part, the bounding box
     PictureShape scaled;
     std::vector<PicturePart> box;
-    ASSERT_TRUE(load_picture(got.renderer, file.string(), PictureSize{300, 240}, w, h, false, scaled, box));
+    ASSERT_TRUE(load_picture(got.renderer, file.string(), PictureSize{600, 480}, w, h, false, scaled, box));
     ASSERT_EQ(box.size(), 1u);
     destroy_parts(whole_parts);
     destroy_parts(parts);
