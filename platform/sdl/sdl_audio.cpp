@@ -136,9 +136,9 @@ Mix_Music* SdlAudio::music_from_copy(const std::string& file) {
     const auto changed = std::filesystem::last_write_time(file, error);
     if (cache_folder_.empty() || !decodes_vorbis() || error || !Mix_QuerySpec(&rate, &format, &channels))
         return nullptr;
-    const std::string version = file + '|' + std::to_string(size) + '|' +
-                                std::to_string(changed.time_since_epoch().count()) + '|' + std::to_string(rate) + 'x' +
-                                std::to_string(channels);
+    const auto ticks = static_cast<long long>(changed.time_since_epoch().count());
+    const std::string version = file + '|' + std::to_string(static_cast<unsigned long long>(size)) + '|' +
+                                std::to_string(ticks) + '|' + std::to_string(rate) + 'x' + std::to_string(channels);
     char name[32];
     std::snprintf(name, sizeof name, "music-%016zx.wav", std::hash<std::string>{}(version));
     const std::string copy = cache_folder_ + "/" + name;
