@@ -76,21 +76,24 @@ double lufs(double mean_square) { return -0.691 + 10 * std::log10(mean_square); 
 
 }  // namespace
 
-std::string encode_wav(const Clip& clip) {
-    std::string s;
-    auto data = static_cast<std::uint32_t>(clip.samples.size() * 2);
-    s += "RIFF";
+std::string wav_header(int rate, int channels, std::uint32_t data) {
+    std::string s = "RIFF";
     put32(s, 36 + data);
     s += "WAVEfmt ";
     put32(s, 16);
-    put16(s, 1);
-    put16(s, 1);
-    put32(s, static_cast<std::uint32_t>(clip.rate));
-    put32(s, static_cast<std::uint32_t>(clip.rate) * 2);
-    put16(s, 2);
+    put16(s, 1);  // PCM
+    put16(s, static_cast<std::uint16_t>(channels));
+    put32(s, static_cast<std::uint32_t>(rate));
+    put32(s, static_cast<std::uint32_t>(rate * channels * 2));
+    put16(s, static_cast<std::uint16_t>(channels * 2));
     put16(s, 16);
     s += "data";
     put32(s, data);
+    return s;
+}
+
+std::string encode_wav(const Clip& clip) {
+    std::string s = wav_header(clip.rate, 1, static_cast<std::uint32_t>(clip.samples.size() * 2));
     for (float f : clip.samples) {
         float c = std::isfinite(f) ? std::clamp(f, -1.0f, 1.0f) : 0.0f;
         auto v = static_cast<std::int16_t>(std::lround(c * 32767.0f));

@@ -3,6 +3,7 @@
 // voices).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ inline constexpr float kMaxTakeSeconds = 3.0f;
 
 // 16-bit PCM, mono.
 std::string encode_wav(const Clip& clip);
+// The 44-byte header of a WAV file of `data` bytes of 16-bit PCM.
+std::string wav_header(int rate, int channels, std::uint32_t data);
 // Reads 8, 16, 24 or 32-bit PCM or 32-bit float WAV, any channel count
 // (mixed down to mono), 8 to 192 kHz. On failure says why in `why`.
 std::optional<Clip> decode_wav(std::string_view bytes, std::string* why = nullptr);

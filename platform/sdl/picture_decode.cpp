@@ -63,8 +63,6 @@ PictureShape shape_of(const std::vector<RowInk>& ink, int width, bool opaque, bo
     PictureShape shape;
     shape.known = true;
     shape.opaque = opaque;
-    shape.width = width;
-    shape.height = int(ink.size());
     shape.parts = opaque ? std::vector<SDL_Rect>{SDL_Rect{0, 0, width, int(ink.size())}} : shown_parts(ink, width);
     if (!split && shape.parts.size() > 1) {
         SDL_Rect box = shape.parts.front();
@@ -343,7 +341,8 @@ bool load_picture(SDL_Renderer* renderer, const std::string& file, PictureSize s
 
 bool picture_textures_of(SDL_Renderer* renderer, SDL_Surface* picture, bool split, PictureShape& shape,
                          std::vector<PicturePart>& parts) {
-    if (!shape.known)
+    const bool given = shape.known;
+    if (!given)
         shape = shape_of(ink_of(picture), picture->w, !picture->format->Amask || every_pixel_opaque(picture), split);
     if (!make_parts(renderer, picture->format->format, shape, parts)) return false;
     for (const PicturePart& p : parts) {
@@ -353,7 +352,7 @@ bool picture_textures_of(SDL_Renderer* renderer, SDL_Surface* picture, bool spli
             return false;
         }
     }
-    if (!shape.opaque && (!picture->format->Amask || every_pixel_opaque(picture))) mark_opaque(shape, parts);
+    if (given && !shape.opaque && (!picture->format->Amask || every_pixel_opaque(picture))) mark_opaque(shape, parts);
     return true;
 }
 

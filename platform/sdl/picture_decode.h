@@ -26,8 +26,7 @@ struct PicturePart {
 // learnt at its first decoding and kept to spare the next ones the work.
 struct PictureShape {
     bool known = false;
-    bool opaque = false;  // every pixel: drawn without blending
-    int width = 0, height = 0;
+    bool opaque = false;          // every pixel: drawn without blending
     std::vector<SDL_Rect> parts;  // none: every pixel is clear
 };
 

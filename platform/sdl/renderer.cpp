@@ -353,8 +353,8 @@ SceneRenderer::PictureTexture* SceneRenderer::picture_texture(const std::string&
         // draws is kept whole, not read a second time to learn its shape,
         // but for a large picture (a background), whose parts save the most.
         const bool large = std::size_t(w) * std::size_t(h) * 4 > screen_bytes_ / 4;
-        PictureShape whole{true, false, w, h, {SDL_Rect{0, 0, w, h}}};
-        PictureShape& shape = drawing_first_ && !large && !shape_of(key).known ? whole : shape_of(key);
+        PictureShape whole{true, false, {SDL_Rect{0, 0, w, h}}};
+        PictureShape& shape = drawing_first_ && !large && !shapes_[key].known ? whole : shapes_[key];
         p.loaded = load_picture(renderer_, file, files_[file], w, h, drawn_unscaled(dest, w, h), shape, p.parts);
         decoded_ = true;
         ++decodings_;
@@ -425,7 +425,7 @@ void SceneRenderer::decode_side_by_side(const std::vector<Placed>& placed, std::
     for (Missing& m : missing) {
         if (!m.surface) continue;  // the drawing tries again, and says why
         PictureTexture t;
-        PictureShape& shape = shape_of(m.key);
+        PictureShape& shape = shapes_[m.key];
         t.loaded = picture_textures_of(renderer_, m.surface, m.split, shape, t.parts);
         SDL_FreeSurface(m.surface);
         if (!t.loaded) continue;

@@ -153,10 +153,8 @@ private:
             return sum;
         }
     };
-    // Lets go of the textures of pictures_[key], and of the entry.
+    // Lets go of a held picture's textures, and of its entry.
     void forget_picture(std::unordered_map<std::string, PictureTexture>::iterator it);
-    // The picture's shape at a size, once learnt: its parts.
-    PictureShape& shape_of(const std::string& key) { return shapes_[key]; }
     // The pictures of placed[first...] not decoded yet, when there are
     // several small ones (a level opened the first time lacks a dozen),
     // decoded on threads side by side and put into textures here. Larger
@@ -197,7 +195,7 @@ private:
     std::unordered_map<const Node*, PictureSteps> steps_;
     std::unordered_map<std::string, PictureTexture> pictures_;  // by picture_key
     std::unordered_map<std::string, PictureSize> files_;        // headers read; 0 x 0: refused or broken
-    std::unordered_map<std::string, PictureShape> shapes_;      // by picture_key
+    std::unordered_map<std::string, PictureShape> shapes_;      // by picture_key, once learnt
     std::size_t picture_bytes_ = 0;
     std::uint64_t frame_ = 0;
     bool decoded_ = false;        // whether this frame decoded a picture

@@ -111,10 +111,8 @@ SdlAudio::Held& SdlAudio::held(const std::string& file, bool music) {
         return h;
     }
     if (seconds && music) {
-        SDL_RWclose(in);
-        if ((h.music = music_from_copy(file))) return h;
-        in = open_content_rw(file, &why, kMaxSoundFileBytes);
-        if (!in) seconds.reset();
+        if ((h.music = music_from_copy(file, in))) return h;
+        if (!in && !(in = open_content_rw(file, &why, kMaxSoundFileBytes))) seconds.reset();
     }
     if (seconds) h.chunk = load_chunk(in, &why);
     if (!h.chunk) {
@@ -128,7 +126,7 @@ SdlAudio::Held& SdlAudio::held(const std::string& file, bool music) {
     return h;
 }
 
-Mix_Music* SdlAudio::music_from_copy(const std::string& file) {
+Mix_Music* SdlAudio::music_from_copy(const std::string& file, SDL_RWops*& in) {
     int rate = 0, channels = 0;
     Uint16 format = 0;
     std::error_code error;
@@ -145,12 +143,12 @@ Mix_Music* SdlAudio::music_from_copy(const std::string& file) {
     std::string why;
     if (!std::filesystem::exists(copy, error)) {
         std::filesystem::create_directories(cache_folder_, error);
-        SDL_RWops* in = open_content_rw(file, &why, kMaxSoundFileBytes);
-        if (!in || !decode_vorbis_to_wav(in, copy, &why)) {
+        if (!decode_vorbis_to_wav(std::exchange(in, nullptr), copy, &why)) {
             log_->info("the music " + file + " plays from memory: " + why);
             return nullptr;
         }
     }
+    if (in) SDL_RWclose(std::exchange(in, nullptr));
     Mix_Music* played = Mix_LoadMUS(copy.c_str());
     if (!played) {  // a copy damaged since: made again at the next start
         log_->info("the music " + file + " plays from memory: " + copy + ": " + Mix_GetError());

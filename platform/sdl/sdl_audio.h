@@ -102,8 +102,9 @@ private:
     struct Held;
     Held& held(const std::string& file, bool music);
     // The looping music in `file` streamed from its decoded copy in the cache
-    // folder, made once for each version of the file; null without one.
-    Mix_Music* music_from_copy(const std::string& file);
+    // folder, made once for each version of the file (from `in`, open on the
+    // file); null without one. `in` is closed and null once it was used.
+    Mix_Music* music_from_copy(const std::string& file, SDL_RWops*& in);
     Mix_Chunk* chunk(const std::string& file) { return held(file, false).chunk; }
     Mix_Chunk* recording(RecordingStore& store, const std::string& key);
     void drop_recordings();

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/voice.h"
+
 #if defined(KIDCARDS_VORBISFILE)
 #include <vorbis/vorbisfile.h>
 #endif
@@ -101,27 +103,6 @@ bool decode_vorbis(SDL_RWops* in, std::string* why, const std::function<bool(std
     return true;
 }
 
-void put_le(std::string& s, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xff);
-}
-
-// A WAV header for `data` bytes of the open device's 16-bit samples.
-std::string wav_header(std::uint32_t data, int rate, int channels) {
-    std::string s = "RIFF";
-    put_le(s, 36 + data, 4);
-    s += "WAVEfmt ";
-    put_le(s, 16, 4);
-    put_le(s, 1, 2);  // PCM
-    put_le(s, std::uint32_t(channels), 2);
-    put_le(s, std::uint32_t(rate), 4);
-    put_le(s, std::uint32_t(rate * channels * 2), 4);
-    put_le(s, std::uint32_t(channels * 2), 2);
-    put_le(s, 16, 2);
-    s += "data";
-    put_le(s, data, 4);
-    return s;
-}
-
 }  // namespace
 
 bool decodes_vorbis() { return true; }
@@ -172,7 +153,7 @@ bool decode_vorbis_to_wav(SDL_RWops* in, const std::string& file, std::string* w
         return false;
     }
     std::uint32_t length = 0;
-    auto begin = [&](std::size_t) { return std::fwrite(wav_header(0, rate, channels).data(), 1, 44, out) == 44; };
+    auto begin = [&](std::size_t) { return std::fwrite(wav_header(rate, channels, 0).data(), 1, 44, out) == 44; };
     auto put = [&](const Uint8* samples, std::size_t bytes) {
         if (length + bytes > kMaxWavData) {
             *why = "it is too long for a WAV file";
@@ -190,7 +171,7 @@ bool decode_vorbis_to_wav(SDL_RWops* in, const std::string& file, std::string* w
         SDL_RWclose(in);
         *why = "it is not one Vorbis stream";
     }
-    const std::string header = wav_header(length, rate, channels);
+    const std::string header = wav_header(rate, channels, length);
     done = done && length > 0 && std::fseek(out, 0, SEEK_SET) == 0 && std::fwrite(header.data(), 1, 44, out) == 44;
     done = std::fclose(out) == 0 && done;
     if (done && std::rename(part.c_str(), file.c_str()) == 0) return true;

@@ -103,7 +103,7 @@ TEST(PictureParts, APictureDrawnFromItsPartsIsThePictureDrawnWhole) {
         SDL_RenderFlush(d.renderer);
     };
     Drawn want, got;
-    PictureShape one_part{true, false, w, h, {SDL_Rect{0, 0, w, h}}};
+    PictureShape one_part{true, false, {SDL_Rect{0, 0, w, h}}};
     std::vector<PicturePart> whole_parts;
     ASSERT_TRUE(picture_textures_of(want.renderer, whole.get(), true, one_part, whole_parts));
     draw(want, whole_parts);
