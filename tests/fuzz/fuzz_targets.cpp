@@ -24,6 +24,7 @@ namespace {
 bool same_bits(const PrefValue& a, const PrefValue& b) {
     if (a.index() != b.index()) return false;
     if (std::holds_alternative<std::int32_t>(a)) return std::get<std::int32_t>(a) == std::get<std::int32_t>(b);
+    if (std::holds_alternative<std::string>(a)) return std::get<std::string>(a) == std::get<std::string>(b);
     return std::bit_cast<std::uint32_t>(std::get<float>(a)) == std::bit_cast<std::uint32_t>(std::get<float>(b));
 }
 
