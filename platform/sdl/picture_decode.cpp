@@ -31,8 +31,9 @@ SDL_Surface* in_texture_format(SDL_Surface* surface) {
     return converted;
 }
 
-// An ARGB8888 surface's alpha, every pixel.
+// An ARGB8888 surface's alpha, every pixel (none: opaque).
 bool every_pixel_opaque(const SDL_Surface* s) {
+    if (!s->format->Amask) return true;
     for (int y = 0; y < s->h; ++y) {
         const auto* row =
             reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
@@ -342,8 +343,7 @@ bool load_picture(SDL_Renderer* renderer, const std::string& file, PictureSize s
 bool picture_textures_of(SDL_Renderer* renderer, SDL_Surface* picture, bool split, PictureShape& shape,
                          std::vector<PicturePart>& parts) {
     const bool given = shape.known;
-    if (!given)
-        shape = shape_of(ink_of(picture), picture->w, !picture->format->Amask || every_pixel_opaque(picture), split);
+    if (!given) shape = shape_of(ink_of(picture), picture->w, every_pixel_opaque(picture), split);
     if (!make_parts(renderer, picture->format->format, shape, parts)) return false;
     for (const PicturePart& p : parts) {
         const auto* from = static_cast<const Uint8*>(picture->pixels) + p.at.y * picture->pitch + p.at.x * 4;
@@ -352,7 +352,7 @@ bool picture_textures_of(SDL_Renderer* renderer, SDL_Surface* picture, bool spli
             return false;
         }
     }
-    if (given && !shape.opaque && (!picture->format->Amask || every_pixel_opaque(picture))) mark_opaque(shape, parts);
+    if (given && !shape.opaque && every_pixel_opaque(picture)) mark_opaque(shape, parts);
     return true;
 }
 
